@@ -1,0 +1,22 @@
+// Conversions between the internal Shift-JIS (CP932) text and UTF-8. These
+// are used only at the edges: script loading, the terminal, file names handed
+// to the OS, the window toolkit, and the UTF-8 tables of names and messages.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace raku {
+
+// CP932 -> UTF-8. Bytes that do not convert become U+FFFD.
+std::string SjisToUtf8(std::string_view sjis);
+// UTF-8 -> CP932. Characters without a CP932 form become "?".
+std::string Utf8ToSjis(std::string_view utf8);
+// True when the text is well-formed UTF-8 and holds at least one non-ASCII byte.
+bool IsUtf8WithNonAscii(std::string_view text);
+
+// A UTF-8 literal from the source code in Shift-JIS, converted once and kept:
+//   static const std::string& kSore = Sj("それ");
+// The pointer is the key, so pass string literals only.
+const std::string& Sj(const char* utf8Literal);
+
+}  // namespace raku

@@ -1,0 +1,37 @@
+// Text <-> number conversions shared by every numeric argument, the
+// calculator and the arithmetic commands. Numbers are long double (80-bit
+// on x86-64) and are written with 15 significant digits.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace raku {
+
+// Text to number: trims, converts full-width digits and signs to ASCII (first
+// 254 bytes), drops ",", reads "$hex" as a 32-bit signed integer, else the
+// longest numeric prefix (an exponent only after a fraction). Never fails:
+// no digits gives 0.
+long double ToNumber(std::string_view text);
+
+// Number to text: fixed notation with at most 15 significant digits when the
+// integer part has at most 15 digits and |x| >= 0.00001, else "1E15" /
+// "1.5E-6" style; trailing zeros and a trailing "." removed; "0" for zero.
+std::string NumberText(long double x);
+
+// Integer results computed as integers: plain decimal digits.
+std::string IntText(std::int64_t x);
+
+// "" -> "", first byte "$" or a digit -> "e", else "s".
+std::string GuessType(std::string_view text);
+
+// Reads a number literal at p (optional sign, "$hex", or digits with an
+// optional fraction and, only after a fraction, an exponent). Returns the
+// literal's text ("$FF" becomes "255"; other literals stay as written) and
+// advances p past it.
+std::string ReadNumberLiteral(const char*& p);
+
+// Truncates toward zero into 64 bits, saturating at the ends; NaN gives 0.
+std::int64_t TruncInt(long double x);
+
+}  // namespace raku
