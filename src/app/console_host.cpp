@@ -1,0 +1,51 @@
+#include "app/console_host.h"
+
+#include <string_view>
+
+#include "core/encoding.h"
+#include "core/sjis.h"
+
+namespace raku {
+
+namespace {
+
+// Writes Shift-JIS text to a stream in UTF-8 with the line breaks of the
+// terminal; a final line break is added when missing.
+void WriteText(std::FILE* f, std::string_view sjis) {
+  std::vector<std::string> lines;
+  SplitLines(sjis, lines);
+  for (const auto& line : lines) {
+    std::string u = SjisToUtf8(line);
+    std::fwrite(u.data(), 1, u.size(), f);
+    std::fputc('\n', f);
+  }
+  std::fflush(f);
+}
+
+}  // namespace
+
+void ConsoleHost::DisplayLines(const std::vector<std::string>& lines) {
+  for (const auto& line : lines) {
+    std::string u = SjisToUtf8(line);
+    std::fwrite(u.data(), 1, u.size(), stdout);
+    std::fputc('\n', stdout);
+  }
+  std::fflush(stdout);
+}
+
+void ConsoleHost::Say(const std::string& text) { WriteText(stdout, text); }
+
+void ConsoleHost::Message(const std::string& text, const std::string& caption) { WriteText(stdout, text); }
+
+ErrorChoice ConsoleHost::ShowErrorWindow(const std::string& log) {
+  std::fflush(stdout);
+  WriteText(stderr, log);
+  return ErrorChoice::Quit;
+}
+
+bool ConsoleHost::ShowDebugWindow(const std::string& report) {
+  WriteText(stderr, report);
+  return true;
+}
+
+}  // namespace raku

@@ -1,0 +1,19 @@
+// The host without a window: output to the terminal in UTF-8, questions from
+// standard input, the error window as the error log on standard error.
+#pragma once
+#include <cstdio>
+
+#include "core/host.h"
+
+namespace raku {
+
+class ConsoleHost : public Host {
+ public:
+  void DisplayLines(const std::vector<std::string>& lines) override;
+  void Say(const std::string& text) override;
+  void Message(const std::string& text, const std::string& caption) override;
+  ErrorChoice ShowErrorWindow(const std::string& log) override;
+  bool ShowDebugWindow(const std::string& report) override;
+};
+
+}  // namespace raku

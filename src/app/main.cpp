@@ -1,0 +1,139 @@
+// rakupo [options] script.rkp [arguments...]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/console_host.h"
+#include "app/manifest.h"
+#include "core/encoding.h"
+#include "core/ospath.h"
+#include "core/platform.h"
+#include "core/raku.h"
+
+#ifndef RAKUPO_VERSION
+#define RAKUPO_VERSION "0.0.0"
+#endif
+
+namespace {
+
+const char kUsage[] =
+    "usage: rakupo [options] script.rkp [arguments...]\n"
+    "\n"
+    "Runs a script written in Rakupo.\n"
+    "\n"
+    "options:\n"
+    "  -console            run in the terminal, without a window\n"
+    "  -debug              open the error window for every warning\n"
+    "  -linestop           open the debug window at every line end\n"
+    "  -security LEVEL     low, mid or high: what the script may write\n"
+    "  -runtime FILE       run the script packed into FILE\n"
+    "  -resource FILE      read files from the container FILE\n"
+    "  -run                do not run a script packed into this executable\n"
+    "  --help              show this help\n"
+    "  --version           show the version\n"
+    "\n"
+    "exit status: 0 normal end, 1 ended by an error, 2 usage error or unreadable script\n";
+
+void PrintError(const std::string& sjis) {
+  std::string u = raku::SjisToUtf8(sjis);
+  std::fprintf(stderr, "%s\n", u.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace raku;
+  StartOptions opts;
+  for (int i = 0; i < argc; ++i) opts.argv.push_back(FromOsPath(argv[i]));
+
+  std::string script;
+  bool packagedRequested = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a == "--version") {
+      std::printf("rakupo %s\n", RAKUPO_VERSION);
+      return 0;
+    }
+    if (a == "-debug") {
+      opts.debugMode = true;
+    } else if (a == "-linestop") {
+      opts.lineStop = true;
+    } else if (a == "-console" || a == "-run") {
+      // -console: there is no window host yet, so every run is in the terminal.
+    } else if (a == "-runtime" || a == "-resource") {
+      // Packed scripts and containers are not supported yet: there is no package.
+      if (i + 1 < argc) ++i;
+      packagedRequested = true;
+      if (a == "-runtime") opts.fromRuntimeOption = true;
+    } else if (a == "-security") {
+      if (i + 1 < argc) {
+        std::string v = argv[++i];
+        for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (v == "low") opts.securityLevel = 0;
+        else if (v == "mid") opts.securityLevel = 1;
+        else if (v == "high") opts.securityLevel = 2;
+      }
+    } else if (!a.empty() && a[0] == '-') {
+      // Unknown options are ignored.
+    } else if (script.empty()) {
+      script = opts.argv[i];
+      opts.scriptArg = i;
+    }
+  }
+
+  if (opts.fromRuntimeOption && script.empty()) {
+    PrintError(Utf8ToSjis("指定されたプログラムファイルは壊れています。"));
+    return 2;
+  }
+  (void)packagedRequested;
+
+  if (script.empty()) {
+    // The default script: the executable's name with ".rkp", beside it.
+    std::string exe = FromOsPath(ExecutablePath());
+    std::string candidate = exe + ".rkp";
+    if (std::size_t dot = exe.rfind('.'); dot != std::string::npos && dot > exe.rfind('/')) candidate = exe.substr(0, dot) + ".rkp";
+    if (FileExists(candidate)) {
+      script = candidate;
+      opts.defaultScript = true;
+      opts.scriptArg = 0;
+    } else {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+
+  std::string ext;
+  if (std::size_t dot = script.rfind('.'); dot != std::string::npos) ext = script.substr(dot);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".exe" || ext == ".scr") {
+    PrintError(Utf8ToSjis("指定されたプログラムファイルは壊れています。"));
+    return 2;
+  }
+
+  ConsoleHost host;
+  TRakuBase r(host, Manifest());
+  r.Start = opts;
+  r.DebugMode = opts.debugMode;
+  r.LineStop = opts.lineStop;
+  r.SecurityLevel = opts.securityLevel;
+  r.MainPath = script;
+  r.ScriptDir = AbsoluteFolder(script);
+  if (!r.LoadScriptFile(script)) {
+    PrintError(Text(Msg::ScriptUnreadable, {script}));
+    return 2;
+  }
+  if (!r.Prepare()) return r.ExitStatus;
+  r.RunMain();
+  if (!r.Closed) {
+    host.WaitForEvents();
+    if (!r.Closed) r.CloseRequest();
+  }
+  std::fflush(stdout);
+  return r.ExitStatus;
+}

@@ -1,0 +1,37 @@
+// The one way a command handler reads its arguments. The dispatcher has
+// bound the words to the command's slots (particles removed); the handler
+// asks for slot i as a value, a number or the raw text.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace raku {
+
+class TRakuBase;
+
+class Args {
+ public:
+  Args(TRakuBase& r, std::vector<std::string> words, bool omitted)
+      : r_(r), words_(std::move(words)), omitted_(omitted) {}
+
+  std::size_t Count() const { return words_.size(); }
+  // The word as written (unevaluated), e.g. a label name.
+  const std::string& Raw(std::size_t i) const;
+  // The evaluated value; Type() then tells its type text.
+  std::string Text(std::size_t i);
+  long double Number(std::size_t i);
+  // Truncated toward zero.
+  std::int64_t Int(std::size_t i);
+  const std::string& Type() const { return type_; }
+  // The first argument was left out and "それ" stands in its place.
+  bool Omitted() const { return omitted_; }
+
+ private:
+  TRakuBase& r_;
+  std::vector<std::string> words_;
+  bool omitted_;
+  std::string type_;
+};
+
+}  // namespace raku

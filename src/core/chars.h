@@ -1,0 +1,44 @@
+// Character classes of the statement reader and the calculator (single bytes;
+// double-byte characters are never delimiters).
+#pragma once
+
+namespace raku {
+
+// Ends a word.
+inline bool IsWordDelimiter(unsigned char c) {
+  switch (c) {
+    case '\0': case '\t': case '\r': case ' ': case '`': case 0xA4: case '"':
+    case '#': case '%': case '&': case '(': case ')': case '*': case '+': case ',':
+    case '-': case '/': case ':': case ';': case '<': case '=': case '>': case '?':
+    case '\\': case '^':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Skipped before a token: blank, TAB, comma and the half-width comma.
+inline bool IsSeparator(unsigned char c) { return c == ' ' || c == '\t' || c == ',' || c == 0xA4; }
+
+inline bool IsBlank(unsigned char c) { return c == ' ' || c == '\t'; }
+
+inline bool IsOperatorChar(unsigned char c) {
+  switch (c) {
+    case '%': case '&': case '*': case '+': case '-': case '/': case '<': case '=':
+    case '>': case '^': case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+inline void SkipSeparators(const char*& p) {
+  while (IsSeparator(static_cast<unsigned char>(*p))) ++p;
+}
+inline void SkipBlanks(const char*& p) {
+  while (IsBlank(static_cast<unsigned char>(*p))) ++p;
+}
+
+}  // namespace raku

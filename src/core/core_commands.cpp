@@ -1,0 +1,352 @@
+// The core family: the commands of the language itself (jumps, calls, the
+// run of texts and files, word handling, 計算) and the core variables and
+// constants.
+#include "core/core_family.h"
+
+#include <cstdio>
+
+#include "core/args.h"
+#include "core/encoding.h"
+#include "core/halfwidth.h"
+#include "core/numbers.h"
+#include "core/ospath.h"
+#include "core/platform.h"
+#include "core/raku.h"
+#include "core/sjis.h"
+#include "core/textutil.h"
+
+namespace raku {
+
+namespace {
+
+bool IsLiteralText(const std::string& s) { return !s.empty() && (s[0] == '"' || s[0] == '`'); }
+
+// ---- program flow
+
+void CmdQuit(TRakuBase& r, Args&) {
+  r.ClearLevel();
+  r.Cur = nullptr;
+  r.CloseRequest();
+}
+
+void CmdJump(TRakuBase& r, Args& a) { r.JumpTo(a.Raw(0)); }
+
+void CmdCall(TRakuBase& r, Args& a) {
+  std::string name = a.Raw(0);
+  if (IsLiteralText(name)) name = ConvertSourceChars(a.Text(0));
+  THashNode* label = r.Words.FindAny(name, false);
+  if (!label || label->Kind != KindLabel) Fail(Msg::NoSuchLabel, {name});
+  r.CallLabel(label);
+}
+
+void CmdReturn(TRakuBase& r, Args&) { r.Return(); }
+
+void CmdWait(TRakuBase& r, Args&) {
+  r.ClearLevel();
+  r.Cur = nullptr;
+}
+
+void CmdSetEndHandler(TRakuBase& r, Args& a) {
+  const std::string& name = a.Raw(0);
+  if (THashNode* label = r.Words.FindAny(name, false)) {
+    r.EndHandler = label->Name;
+    r.NoExitWord->Value = "1";
+    return;
+  }
+  if (!a.Text(0).empty()) Fail(Msg::UndefinedLabelJump, {name});
+  r.EndHandler.clear();
+  r.NoExitWord->Value = "0";
+}
+
+void CmdRunText(TRakuBase& r, Args& a) {
+  std::string pre;
+  r.PreprocessText(a.Text(0), pre);
+  auto text = std::make_shared<const std::string>(std::move(pre));
+  std::string savedName = r.SourceName;
+  const char* savedCur = r.Cur;
+  r.SourceName = Text(Msg::RakupoSuffix, {r.SourceName, std::to_string(r.CurrentLine())});
+  try {
+    r.RunNested(text->c_str());
+  } catch (...) {
+    r.SourceName = savedName;
+    r.Cur = savedCur;
+    throw;
+  }
+  r.SourceName = savedName;
+  if (!r.StopRequested) r.Cur = savedCur;
+}
+
+std::string ResolveInclude(TRakuBase& r, std::string name) {
+  name = TrimBlankStr(name);
+  if (name.find(':') != std::string::npos || (!name.empty() && name[0] == '/')) return name;
+  const std::string candidates[] = {CurrentFolder() + name, r.ScriptDir + name, FromOsPath(ExecutableFolder()) + name,
+                                    FolderPart(r.SourceName) + name};
+  for (const auto& c : candidates)
+    if (FileExists(c)) return c;
+  return name;
+}
+
+void CmdInclude(TRakuBase& r, Args& a) {
+  std::string path = ResolveInclude(r, a.Text(0));
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes)) Fail(Msg::FileMissing, {path});
+  if (r.Includes.size() >= 50) Fail(Msg::TooManyIncludes, {"49"});
+  std::string pre;
+  r.PreprocessText(ScriptTextFromBytes(bytes), pre);
+  r.Includes.push_back(std::make_shared<const std::string>(std::move(pre)));
+  const std::string& text = *r.Includes.back();
+  r.ScanLabels(text, path);
+  std::string savedName = r.SourceName;
+  const char* savedCur = r.Cur;
+  r.SourceName = path;
+  try {
+    r.RunNested(text.c_str());
+  } catch (...) {
+    r.SourceName = savedName;
+    r.Cur = savedCur;
+    throw;
+  }
+  r.SourceName = savedName;
+  if (!r.StopRequested) r.Cur = savedCur;
+}
+
+// ---- output
+
+void CmdSay(TRakuBase& r, Args& a) {
+  std::string text = a.Text(0);
+  if (text.size() > 4095) text = CutBytes(text, 4095) + "...";
+  r.host.Say(ExpandTabs(text, TabWidth(r)));
+}
+
+// ---- words
+
+THashNode* WordForTypeCommand(TRakuBase& r, const std::string& name) {
+  THashNode* n = r.Words.FindAny(name, false);
+  if (!n) {
+    n = r.NewVariable(name);
+    return n;
+  }
+  if (n->Reserved) Fail(Msg::ObjectExists, {name});
+  return n;
+}
+
+void CmdAsNumber(TRakuBase& r, Args& a) {
+  THashNode* n = WordForTypeCommand(r, a.Raw(0));
+  if (n->Kind == KindDictionary) {
+    n->Dict.reset();
+    n->Value.clear();
+  }
+  n->Kind = KindVariable;
+  n->Info = "e";
+  if (n->Value.empty()) n->Value = "0";
+}
+
+void CmdAsText(TRakuBase& r, Args& a) {
+  THashNode* n = WordForTypeCommand(r, a.Raw(0));
+  if (n->Kind == KindDictionary) {
+    n->Value = n->Dict ? n->Dict->PairsText() : std::string();
+    n->Dict.reset();
+  }
+  n->Kind = KindVariable;
+  n->Info = "s";
+}
+
+void CmdAsDictionary(TRakuBase& r, Args& a) {
+  const std::string& name = a.Raw(0);
+  THashNode* n = WordForTypeCommand(r, name);
+  if (n->Kind == KindVariable) {
+    auto dict = std::make_shared<THash>();
+    dict->LoadPairs(n->Value);
+    n->Dict = std::move(dict);
+  } else if (n->Kind == KindDictionary) {
+    if (!n->Dict) n->Dict = std::make_shared<THash>();
+  } else {
+    FailText(Text(Msg::BadSyntax, {name}) + RawText(Msg::CannotChange));
+  }
+  n->Value.clear();
+  n->Info = "hs";
+  n->Kind = KindDictionary;
+}
+
+void CmdKeys(TRakuBase& r, Args& a) {
+  const std::string& name = a.Raw(0);
+  THashNode* n = r.Words.FindAny(name, false);
+  if (!n) Fail(Msg::ObjectNotCreated, {name});
+  std::string out;
+  if (n->Kind == KindDictionary && n->Dict) {
+    for (THashNode* e : n->Dict->Nodes()) out += e->Name + "\r\n";
+  } else {
+    std::vector<std::string> lines;
+    SplitLines(n->Value, lines);
+    for (const auto& line : lines) {
+      std::size_t eq = FindAtBoundary(line, "=");
+      out += eq == std::string::npos ? std::string() : line.substr(0, eq);
+      out += "\r\n";
+    }
+  }
+  r.SetResult(std::move(out), "s");
+}
+
+void CmdCopyWord(TRakuBase& r, Args& a) {
+  const std::string& from = a.Raw(0);
+  const std::string& to = a.Raw(1);
+  THashNode* src = r.Words.FindAny(from, false);
+  if (!src) Fail(Msg::ObjectNotCreated, {from});
+  THashNode* dst = r.Words.FindAny(to, false);
+  if (!dst) dst = r.NewVariable(to);
+  if (dst == src) return;
+  dst->CopyFrom(src);
+}
+
+void CmdRename(TRakuBase& r, Args& a) {
+  const std::string& oldName = a.Raw(0);
+  THashNode* node = r.Words.FindAny(oldName, false);
+  if (!node) Fail(Msg::ObjectNotFound, {oldName});
+  std::string spec = a.Text(1);
+  while (!spec.empty() && spec.back() == ';') spec.pop_back();
+  spec = ConvertSourceChars(spec);
+  std::vector<std::string> pieces;
+  std::string cur;
+  for (std::size_t i = 0; i < spec.size();) {
+    std::size_t len = CharLen(spec, i);
+    char c = spec[i];
+    if (len == 1 && (c == ' ' || c == ',' || c == '\t')) {
+      if (!cur.empty()) pieces.push_back(cur);
+      cur.clear();
+    } else {
+      cur.append(spec, i, len);
+    }
+    i += len;
+  }
+  if (!cur.empty()) pieces.push_back(cur);
+  std::size_t slots = 0;
+  for (char c : node->Args)
+    if (c == '?') ++slots;
+  if (pieces.size() != slots + 1) Fail(Msg::BadArguments, {oldName});
+  auto copy = std::make_unique<THashNode>();
+  copy->CopyFrom(node);
+  copy->Name = pieces.back();
+  pieces.pop_back();
+  std::string args;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i) args += ',';
+    args += pieces[i];
+  }
+  copy->Args = args;
+  std::string oldKey = node->Name;
+  r.Words.Add(std::move(copy));
+  r.Words.Delete(oldKey, false);
+}
+
+void CmdListVariables(TRakuBase& r, Args& a) {
+  long long level = a.Omitted() ? 0 : a.Int(0);
+  std::string out;
+  for (THashNode* n : r.Words.Nodes()) {
+    if ((n->Kind == KindVariable || n->Kind == KindDictionary) && !n->Reserved && n->Tag >= level) {
+      out += n->Name;
+      out += "\r\n";
+    }
+  }
+  r.SetResult(std::move(out), "s");
+}
+
+// ---- conditions used alone
+
+void CmdNothing(TRakuBase&, Args&) {}
+
+void CmdNaraAlone(TRakuBase&, Args&) { Fail(Msg::NaraAlone); }
+
+// ---- debugging
+
+void CmdDebug(TRakuBase& r, Args&) {
+  if (!r.host.ShowDebugWindow(r.FormatError(""))) r.Quit();
+}
+
+void CmdLineStop(TRakuBase& r, Args&) { r.LineStop = true; }
+
+void CmdShow(TRakuBase& r, Args& a) {
+  const std::string& raw = a.Raw(0);
+  if (THashNode* n = r.Words.FindAny(raw, false)) {
+    if (!r.host.ShowDebugWindow(n->Name + "=" + n->Value)) r.Quit();
+    return;
+  }
+  r.host.Message(Text(Msg::ShowValue, {raw, a.Text(0)}), "");
+}
+
+void CmdBinaryDump(TRakuBase& r, Args& a) {
+  std::string v = a.Text(0);
+  std::string out;
+  char buf[4];
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(v[i]));
+    out += buf;
+    out += (i % 16 == 15) ? "\r\n" : ",";
+  }
+  r.SetResult(std::move(out), "s");
+}
+
+// ---- calculation
+
+void CmdCalculate(TRakuBase& r, Args& a) {
+  std::string text = ConvertSourceChars(a.Text(0));
+  std::string result;
+  if (!TrimBlank(text).empty()) {
+    std::size_t logSize = r.ErrorLog.size();
+    try {
+      result = r.Calculate(text);
+    } catch (const EPlain&) {
+      result.clear();
+    } catch (const ERaku&) {
+      result.clear();
+      r.ErrorLog.resize(logSize);
+    }
+  }
+  r.SetResult(std::move(result), "s");
+}
+
+const CommandRow kCommands[] = {
+    {"おわり", "", "プログラムを終了する", CmdQuit},
+    {"終わり", "", "プログラムを終了する", CmdQuit},
+    {"おわる", "", "プログラムを終了する", CmdQuit},
+    {"飛ぶ", "?へ", "ラベルへジャンプする", CmdJump},
+    {"呼ぶ", "?を", "ラベルをサブルーチンとして呼ぶ", CmdCall},
+    {"戻る", "", "サブルーチンから戻る", CmdReturn},
+    {"待機", "", "イベントを待つ", CmdWait},
+    {"らくぽする", "?を", "文字列をプログラムとして実行する", CmdRunText},
+    {"取り込む", "?を", "ファイルを取り込んで実行する", CmdInclude},
+    {"言う", "?と", "メッセージを表示する", CmdSay},
+    {"数値として扱う", "?を", "変数を数値型にする", CmdAsNumber},
+    {"文字列として扱う", "?を", "変数を文字列型にする", CmdAsText},
+    {"辞書として扱う", "?を", "変数を辞書にする", CmdAsDictionary},
+    {"単語コピー", "?から,?へ", "単語を複製する", CmdCopyWord},
+    {"名義変更", "?を,?に", "単語の名前と引数を変える", CmdRename},
+    {"変数名列挙", "?以上の", "変数名を列挙する", CmdListVariables},
+    {"ハッシュキー列挙", "?の", "辞書のキーを列挙する", CmdKeys},
+    {"辞書項目列挙", "?の", "辞書のキーを列挙する", CmdKeys},
+    {"終了処理設定", "?に", "終了時に実行するラベルを設定する", CmdSetEndHandler},
+    {"ならば", "", "条件文の区切り", CmdNothing},
+    {"なら", "", "条件文の区切り", CmdNaraAlone},
+    {"違えば", "", "条件文の区切り", CmdNothing},
+    {"でなければ", "", "条件文の区切り", CmdNothing},
+    {"DEBUG", "", "デバッグウィンドウを開く", CmdDebug},
+    {"デバッグ", "", "デバッグウィンドウを開く", CmdDebug},
+    {"改行で実行を止める", "", "行ごとにデバッグウィンドウを開く", CmdLineStop},
+    {"_P", "?", "値を確認する", CmdShow},
+    {"SHOW", "?", "値を確認する", CmdShow},
+    {"バイナリダンプ", "?を", "バイトを16進数で列挙する", CmdBinaryDump},
+    {"計算", "?を", "文字列を計算式として計算する", CmdCalculate},
+};
+
+const VariableRow kVariables[] = {
+    {"そして", "", "日本語らしい表記をするための接続詞。一度文を区切り,構文チェックをする。", false},
+    {"終了不可能", "0", "プログラムが終了できるかどうか調べるのに使う", true},
+    {"回数", "0", "回、反復、命令において、繰り返した回数をカウントしている変数e", true},
+    {"エラーメッセージ", "", "直前のエラーメッセージを記憶しているs", true},
+    {"エラー行", "", "直前のエラー行を記憶しているe", true},
+};
+
+}  // namespace
+
+const Family kCoreFamily = {"core", kCommands, kVariables};
+
+}  // namespace raku

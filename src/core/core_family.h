@@ -1,0 +1,10 @@
+// The families of the language core, for the application's manifest.
+#pragma once
+#include "core/registry.h"
+
+namespace raku {
+
+extern const Family kCoreFamily;       // language commands and engine variables
+extern const Family kConstantsFamily;  // constants and system variables, registered last
+
+}  // namespace raku

@@ -1,0 +1,229 @@
+#include "core/dictionary.h"
+
+#include "core/errors.h"
+#include "core/sjis.h"
+
+namespace raku {
+
+std::unique_ptr<THashNode> THashNode::Variable(std::string name, std::string value, std::int32_t level,
+                                               bool reserved) {
+  auto n = std::make_unique<THashNode>();
+  n->Name = std::move(name);
+  n->Value = std::move(value);
+  n->Kind = KindVariable;
+  n->Tag = level;
+  n->Reserved = reserved;
+  return n;
+}
+
+void THashNode::CopyFrom(const THashNode* other) {
+  if (!other) return;
+  Args = other->Args;
+  Value = other->Value;
+  Info = other->Info;
+  Kind = other->Kind;
+  Tag = other->Tag;
+  Body = other->Body;
+  Dict = other->Dict;
+  Obj = other->Obj;
+  Reserved = other->Reserved;
+}
+
+int THash::Hash(std::string_view name) {
+  std::uint32_t sum = 0;
+  for (unsigned char c : name) sum += c;
+  return static_cast<int>(sum % 256);
+}
+
+THashNode* THash::FindExact(std::string_view name) const {
+  auto it = index_.find(name);
+  return it == index_.end() ? nullptr : it->second;
+}
+
+int THash::Add(std::unique_ptr<THashNode> node) {
+  if (!node) return -1;
+  if (THashNode* old = FindExact(node->Name)) {
+    if (old->Reserved) Fail(Msg::ReservedWord, {node->Name});
+    // The new word takes the old one's place. The node object itself is
+    // reused so that references the engine keeps to a word by its name
+    // ("それ", "回数"...) stay valid; the name is equal, so the index holds.
+    index_.erase(std::string_view(old->Name));
+    *old = std::move(*node);
+    index_.emplace(std::string_view(old->Name), old);
+    return count_;
+  }
+  THashNode* raw = node.get();
+  auto& bucket = buckets_[Hash(raw->Name)];
+  bucket.push_back(std::move(node));
+  index_.emplace(std::string_view(raw->Name), raw);
+  return ++count_;
+}
+
+THashNode* THash::Find(std::string_view name, bool normalise) const {
+  if (normalise) {
+    std::string stripped = StripOkurigana(name);
+    if (THashNode* n = FindExact(stripped)) return n;
+  }
+  return FindExact(name);
+}
+
+bool THash::DeleteExact(std::string_view name) {
+  THashNode* node = FindExact(name);
+  if (!node) return false;
+  auto& bucket = buckets_[Hash(name)];
+  index_.erase(std::string_view(node->Name));
+  for (auto it = bucket.begin(); it != bucket.end(); ++it) {
+    if (it->get() == node) {
+      bucket.erase(it);
+      break;
+    }
+  }
+  --count_;
+  return true;
+}
+
+int THash::Delete(std::string_view name, bool normalise) {
+  bool deleted = false;
+  if (normalise) deleted = DeleteExact(StripOkurigana(name));
+  if (DeleteExact(name)) deleted = true;
+  return deleted ? count_ : -1;
+}
+
+void THash::Clear() {
+  index_.clear();
+  for (auto& b : buckets_) b.clear();
+  count_ = 0;
+}
+
+std::vector<THashNode*> THash::Nodes() const {
+  std::vector<THashNode*> out;
+  out.reserve(count_);
+  for (const auto& b : buckets_)
+    for (const auto& n : b) out.push_back(n.get());
+  return out;
+}
+
+std::string THash::NamesText() const {
+  std::string s;
+  for (const auto& b : buckets_)
+    for (const auto& n : b) {
+      s += n->Name;
+      s += "\r\n";
+    }
+  return TrimBlankStr(s);
+}
+
+std::string THash::PairsText() const {
+  std::string s;
+  for (const auto& b : buckets_)
+    for (const auto& n : b) {
+      s += n->Name;
+      s += '=';
+      s += n->Value;
+      s += "\r\n";
+    }
+  return TrimBlankStr(s);
+}
+
+void THash::LoadPairs(std::string_view text) {
+  std::vector<std::string> lines;
+  // Every line counts, also empty ones (they give a word with an empty name).
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
+      if (i == text.size() && start == i) break;
+      lines.emplace_back(text.substr(start, i - start));
+      if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  for (const auto& line : lines) {
+    std::size_t eq = FindAtBoundary(line, "=");
+    std::string key, value;
+    if (eq == std::string::npos) {
+      key = TrimBlankStr(line);
+    } else {
+      key = TrimBlankStr(std::string_view(line).substr(0, eq));
+      value = line.substr(eq + 1);
+    }
+    Add(THashNode::Variable(std::move(key), std::move(value), 0, false));
+  }
+}
+
+std::string THash::ValueOf(std::string_view name, bool normalise) const {
+  THashNode* n = Find(name, normalise);
+  return n ? n->Value : std::string();
+}
+
+void THashRaku::PushScope() { scopes_.push_back(std::make_unique<THash>()); }
+
+void THashRaku::PopScope() {
+  if (!scopes_.empty()) scopes_.pop_back();
+}
+
+int THashRaku::AddLocal(std::unique_ptr<THashNode> node) {
+  if (scopes_.empty()) return Add(std::move(node));
+  return scopes_.back()->Add(std::move(node));
+}
+
+THashNode* THashRaku::FindAny(std::string_view name, bool normalise) const {
+  for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it)
+    if (THashNode* n = (*it)->Find(name, normalise)) return n;
+  return Find(name, normalise);
+}
+
+void THashRaku::ClearAll() {
+  scopes_.clear();
+  Clear();
+}
+
+std::string TStack::Pop() {
+  if (items_.empty()) return std::string();
+  std::string s = std::move(items_.back());
+  items_.pop_back();
+  return s;
+}
+
+std::string TStack::Shift() {
+  if (items_.empty()) return std::string();
+  std::string s = std::move(items_.front());
+  items_.erase(items_.begin());
+  return s;
+}
+
+std::string StripOkurigana(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  bool afterNonHiragana = false;
+  std::size_t i = 0;
+  while (i < name.size()) {
+    std::size_t len = CharLen(name, i);
+    if (len == 1) {
+      out.push_back(name[i]);
+      ++i;
+      continue;
+    }
+    unsigned code = CharCode(name, i);
+    bool hiragana = code >= 0x82A0 && code <= 0x833E;
+    if (!hiragana) {
+      out.append(name.substr(i, 2));
+      afterNonHiragana = true;
+      i += 2;
+    } else if (!afterNonHiragana) {
+      out.append(name.substr(i, 2));
+      i += 2;
+    } else {
+      // Drop the whole run of hiragana.
+      while (i < name.size() && CharLen(name, i) == 2) {
+        unsigned c = CharCode(name, i);
+        if (c < 0x82A0 || c > 0x833E) break;
+        i += 2;
+      }
+      afterNonHiragana = false;
+    }
+  }
+  if (out.empty()) return std::string(name);
+  return out;
+}
+
+}  // namespace raku

@@ -1,0 +1,127 @@
+// The word dictionary. Every name a script can use is a word (THashNode):
+// commands, labels, variables, dictionaries, GUI parts, DLL functions.
+// THash keeps 256 buckets chosen by the byte sum of the name; the bucket
+// order is the enumeration order scripts observe. A hash index beside the
+// buckets makes lookup independent of bucket length.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace raku {
+
+class THash;
+
+enum WordKind : std::uint8_t {
+  KindCommand = 0,
+  KindLabel = 2,
+  KindVariable = 3,
+  KindObject = 4,
+  KindDll = 5,
+  KindDictionary = 6,
+};
+
+class THashNode {
+ public:
+  THashNode() = default;
+  THashNode(std::string name, std::string args, std::string value, std::string info, std::int32_t tag,
+            std::uint8_t kind, bool reserved)
+      : Name(std::move(name)), Args(std::move(args)), Value(std::move(value)), Info(std::move(info)),
+        Kind(kind), Tag(tag), Reserved(reserved) {}
+  // A variable: kind 3, empty Args and Info.
+  static std::unique_ptr<THashNode> Variable(std::string name, std::string value, std::int32_t level,
+                                             bool reserved);
+
+  // Copies every field except Name. A dictionary's entry table is shared.
+  void CopyFrom(const THashNode* other);
+
+  // The type letter of a variable: the last character of Info.
+  char TypeLetter() const { return Info.empty() ? '\0' : Info.back(); }
+
+  std::string Name;
+  std::string Args;
+  std::string Value;
+  std::string Info;
+  std::uint8_t Kind = KindVariable;
+  std::int32_t Tag = 0;
+  // Label: where its body begins in a preprocessed text.
+  const char* Body = nullptr;
+  // Dictionary: its entry table (shared by words copied with 単語コピー).
+  std::shared_ptr<THash> Dict;
+  // GUI part, menu item, DLL entry point: owned elsewhere.
+  void* Obj = nullptr;
+  bool Reserved = false;
+};
+
+class THash {
+ public:
+  THash() = default;
+  THash(const THash&) = delete;
+  THash& operator=(const THash&) = delete;
+  virtual ~THash() = default;
+
+  static int Hash(std::string_view name);
+
+  // Adds or replaces (in place) a word. Throws EPlain(ReservedWord) when the
+  // name belongs to a reserved word; the node is then dropped.
+  int Add(std::unique_ptr<THashNode> node);
+  THashNode* Find(std::string_view name, bool normalise) const;
+  int Delete(std::string_view name, bool normalise);
+  void Clear();
+  int Count() const { return count_; }
+  std::vector<THashNode*> Nodes() const;
+  std::string NamesText() const;
+  std::string PairsText() const;
+  void LoadPairs(std::string_view text);
+  std::string ValueOf(std::string_view name, bool normalise) const;
+
+ private:
+  THashNode* FindExact(std::string_view name) const;
+  bool DeleteExact(std::string_view name);
+
+  std::array<std::vector<std::unique_ptr<THashNode>>, 256> buckets_;
+  std::unordered_map<std::string_view, THashNode*> index_;
+  int count_ = 0;
+};
+
+// The interpreter's dictionary: the global table plus a stack of scope tables
+// for local variables, innermost last.
+class THashRaku : public THash {
+ public:
+  void PushScope();
+  void PopScope();
+  int ScopeCount() const { return static_cast<int>(scopes_.size()); }
+  int AddLocal(std::unique_ptr<THashNode> node);
+  THashNode* FindAny(std::string_view name, bool normalise) const;
+  void ClearAll();
+
+ private:
+  std::vector<std::unique_ptr<THash>> scopes_;
+};
+
+// The argument stack: plain strings, oldest first.
+class TStack {
+ public:
+  void Push(std::string s) { items_.push_back(std::move(s)); }
+  std::string Pop();
+  std::string Shift();
+  std::string Peek(std::size_t i) const { return i < items_.size() ? items_[i] : std::string(); }
+  std::size_t Count() const { return items_.size(); }
+  bool Empty() const { return items_.empty(); }
+  void Clear() { items_.clear(); }
+  // Direct access for argument binding.
+  std::vector<std::string>& Items() { return items_; }
+
+ private:
+  std::vector<std::string> items_;
+};
+
+// The okurigana-stripped form of a name: a run of hiragana that follows a
+// non-hiragana double-byte character is dropped (取り込む -> 取込).
+std::string StripOkurigana(std::string_view name);
+
+}  // namespace raku

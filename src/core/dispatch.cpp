@@ -1,0 +1,439 @@
+// Statement ends: the word checks of the reader, argument binding by
+// particle, dispatch to the handler, and assignment.
+#include <algorithm>
+
+#include "core/args.h"
+#include "core/chars.h"
+#include "core/csvdb.h"
+#include "core/encoding.h"
+#include "core/numbers.h"
+#include "core/raku.h"
+#include "core/sjis.h"
+
+namespace raku {
+
+namespace {
+
+bool IsCallable(const THashNode* n) {
+  return n && (n->Kind == KindCommand || n->Kind == KindLabel || n->Kind == KindDll);
+}
+
+// Particles accepted in place of a slot's particle.
+bool ParticleMatches(std::string_view word, const std::string& slot) {
+  if (slot.empty()) return true;
+  if (EndsWithChar(word, slot)) return true;
+  static const std::string& to = Sj("と");
+  static const std::string& no = Sj("の");
+  static const std::string& wo = Sj("を");
+  static const std::string& ni = Sj("に");
+  static const std::string& he = Sj("へ");
+  auto ends = [&](const std::string& p) { return EndsWithChar(word, p); };
+  if (slot == to || slot == no) return ends(wo);
+  if (slot == wo) return ends(to) || ends(no);
+  if (slot == ni) return ends(he);
+  if (slot == he) return ends(ni);
+  return false;
+}
+
+}  // namespace
+
+void TRakuBase::WordChecks(std::string token) {
+  static const std::string& kNo = Sj("の");
+  static const std::string& kHa = Sj("は");
+  static const std::string& kKai = Sj("回");
+  static const std::string& kNoToki = Sj("の時");
+  static const std::string& kTe = Sj("て");
+  static const std::string& kMoshi = Sj("もし");
+  static const std::string& kRepeat = Sj("繰返");
+  static const std::string& kEach = Sj("反復");
+  static const std::string& kLoop = Sj("ループ");
+
+  const char* p = Cur;
+  SkipSeparators(p);
+  // 1. Assignment with "=".
+  if (*p == '=' && p[1] != '=') {
+    Cur = p + 1;
+    Assign(token, Cur);
+    return;
+  }
+  // 2. Concatenation with "&".
+  if (*p == '&' && p[1] != '&') {
+    if (THashNode* n = Words.FindAny(token, false); n && n->Kind == KindVariable) token = Quote(n->Value);
+    token += ReadConcatChain(Cur);
+    token += ReadParticle(Cur);
+    ArgStack.Push(std::move(token));
+    return;
+  }
+  // 3. A word ending in "の" binds to the word after it.
+  if (EndsWithChar(token, kNo) && !EndsWithChar(token, kNoToki)) {
+    ArgStack.Push(std::move(token));
+    if (*Cur) ReadStatementToken();
+    return;
+  }
+  // 4. "Aは ..." assigns the rest of the statement.
+  if (EndsWithChar(token, kHa)) {
+    token.resize(token.size() - kHa.size());
+    Assign(token, Cur);
+    return;
+  }
+  // 5. "N回" starts a count loop.
+  if (EndsWithChar(token, kKai) && token.size() > kKai.size()) {
+    token.resize(token.size() - kKai.size());
+    TimesLoop(token);
+    return;
+  }
+  // 6. A choice of 条件分岐.
+  if (EndsWithChar(token, kNoToki)) {
+    token.resize(token.size() - kNoToki.size());
+    CaseChoice(token);
+    return;
+  }
+  // 7. The て form runs its command at once.
+  if (EndsWithChar(token, kTe)) {
+    THashNode* n = Words.FindAny(token, true);
+    if (IsCallable(n)) {
+      if (*Cur == '(') {
+        FunctionCallStatement(n, token);
+        return;
+      }
+      RunWordNow(n);
+      return;
+    }
+  }
+  // 8, 9. Heads that read their own block.
+  std::string stripped = StripOkurigana(token);
+  if (token == kMoshi || stripped == kRepeat || stripped == kEach || stripped == kLoop) {
+    ArgStack.Push(std::move(token));
+    ExecuteStatement();
+    return;
+  }
+  // 10. name(...) as a function call.
+  if (*Cur == '(') {
+    THashNode* n = Words.FindAny(token, true);
+    if (IsCallable(n)) {
+      FunctionCallStatement(n, token);
+      return;
+    }
+  }
+  // 11. An argument word (or the command at the end of the statement).
+  ArgStack.Push(std::move(token));
+  p = Cur;
+  SkipSeparators(p);
+  if (*p == '\0') {
+    Cur = p;
+    ExecuteStatement();
+  }
+}
+
+void TRakuBase::RunWordNow(THashNode* word) {
+  if (word->Kind == KindCommand) {
+    Dispatch(word);
+  } else if (word->Kind == KindLabel) {
+    CallLabelAsFunction(word, true);
+  }
+}
+
+void TRakuBase::ExecuteStatement() {
+  if (ArgStack.Empty()) return;
+  std::string word = ArgStack.Pop();
+  if (!word.empty() && word[0] == '\\') {
+    int id = -1;
+    std::string digits = word.substr(1);
+    if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return IsDigit(c); }))
+      id = std::stoi(digits);
+    DispatchId(id, word, false);
+  } else {
+    THashNode* node = Words.FindAny(word, true);
+    if (!node) {
+      std::string text;
+      for (const auto& w : ArgStack.Items()) text += w + ",";
+      ArgStack.Clear();
+      text += word;
+      Fail(Msg::Undefined, {TrimBlank(text)});
+    }
+    switch (node->Kind) {
+      case KindCommand:
+        Dispatch(node);
+        break;
+      case KindLabel:
+        CallLabel(node);
+        break;
+      case KindVariable:
+      case KindObject:
+        FailText(Text(Msg::BadSyntax, {word}) + Text(Msg::CannotRunVariable));
+      default:
+        break;
+    }
+  }
+  if (!ArgStack.Empty()) {
+    std::string rest;
+    for (std::size_t i = 0; i < ArgStack.Count(); ++i) {
+      if (i) rest += "\r\n";
+      rest += ArgStack.Peek(i);
+    }
+    ArgStack.Clear();
+    Fail(Msg::TooManyArgs, {word, rest});
+  }
+}
+
+void TRakuBase::BindArguments(const CommandDef& def, const std::string& name) {
+  const std::size_t n = def.particles.size();
+  auto& items = ArgStack.Items();
+  static const std::string& kSore = Sj("それ");
+  ArgOmitted = false;
+  if (n == items.size() + 1) {
+    items.insert(items.begin(), LooseBinding ? kSore : kSore + def.particles[0]);
+    ArgOmitted = true;
+  }
+  if (items.size() < n)
+    FailText(Text(Msg::BadArguments, {name}) + Text(Msg::TooFewArgs, {def.pattern}));
+  std::vector<std::string> bound(n);
+  for (std::size_t slot = n; slot-- > 0;) {
+    const std::string& particle = def.particles[slot];
+    std::size_t found = items.size();
+    for (std::size_t i = items.size(); i-- > 0;) {
+      if (LooseBinding || ParticleMatches(items[i], particle)) {
+        found = i;
+        break;
+      }
+    }
+    if (found == items.size())
+      FailText(Text(Msg::BadArguments, {name}) + Text(Msg::ParticleMissing, {def.pattern, particle}));
+    std::string w = std::move(items[found]);
+    items.erase(items.begin() + found);
+    // Remove the particle (or the accepted one of the same length).
+    if (!particle.empty() && w.size() >= particle.size() && (!LooseBinding || ParticleMatches(w, particle)))
+      w.resize(w.size() - particle.size());
+    bound[slot] = std::move(w);
+  }
+  for (auto& w : bound) items.push_back(std::move(w));
+  if (items.size() > 5000) Fail(Msg::StackFull);
+}
+
+void TRakuBase::Dispatch(THashNode* word) { DispatchId(word->Tag, word->Name, true); }
+
+void TRakuBase::DispatchId(int id, const std::string& wordName, bool bind) {
+  if (id < 0 || id >= static_cast<int>(Commands.size()) || !Commands[id].handler)
+    Fail(Msg::BrokenLink, {wordName});
+  const CommandDef& def = Commands[id];
+  std::size_t n = def.particles.size();
+  if (bind) {
+    BindArguments(def, def.name);
+  } else {
+    ArgOmitted = false;
+  }
+  std::vector<std::string> words;
+  auto& items = ArgStack.Items();
+  std::size_t take = std::min(n, items.size());
+  words.assign(std::make_move_iterator(items.end() - take), std::make_move_iterator(items.end()));
+  items.resize(items.size() - take);
+  words.resize(n);
+  Args args(*this, std::move(words), ArgOmitted);
+  try {
+    def.handler(*this, args);
+  } catch (const ERaku&) {
+    throw MakeError(Text(Msg::CommandFailed, {def.name}));
+  } catch (const EPlain& e) {
+    throw MakeError(Text(Msg::CommandFailedReason, {def.name, e.message}));
+  }
+}
+
+// ---- Args
+
+const std::string& Args::Raw(std::size_t i) const {
+  static const std::string empty;
+  return i < words_.size() ? words_[i] : empty;
+}
+
+std::string Args::Text(std::size_t i) {
+  std::string v = r_.EvalValue(Raw(i));
+  type_ = r_.ValueType;
+  return v;
+}
+
+long double Args::Number(std::size_t i) { return ToNumber(Text(i)); }
+
+std::int64_t Args::Int(std::size_t i) { return TruncInt(Number(i)); }
+
+// ---- results
+
+void TRakuBase::SetResult(std::string value, std::string_view type) {
+  ResultWord->Value = std::move(value);
+  ResultWord->Info = std::string(type);
+  ValueType = std::string(type);
+}
+
+void TRakuBase::SetResultNumber(long double x) { SetResult(NumberText(x), "e"); }
+
+void TRakuBase::SetResultInt(std::int64_t x) { SetResult(IntText(x), "e"); }
+
+// ---- assignment
+
+namespace {
+
+// Strict integer text ("12", "-3"); anything else gives `fallback`.
+bool StrictInt(std::string_view s, long long& out) {
+  s = TrimBlank(s);
+  if (s.empty()) return false;
+  std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  if (i == s.size()) return false;
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    if (!IsDigit(s[i])) return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > 0x7FFFFFFF) return false;
+  }
+  out = s[0] == '-' ? -v : v;
+  return true;
+}
+
+}  // namespace
+
+void TRakuBase::Assign(const std::string& target, const char*& p) {
+  static const std::string& kNo = Sj("の");
+  static const std::string& kHa = Sj("は");
+  if (!ArgStack.Empty()) {
+    std::string owner = ArgStack.Pop();
+    if (!EndsWithChar(owner, kNo)) {
+      ArgStack.Clear();
+      Fail(Msg::BadMemberAssign, {owner, target});
+    }
+    owner.resize(owner.size() - kNo.size());
+    std::string key = EvalValue(target);
+    std::string valueText = TrimBlankStr(ReadRestOfStatement(p));
+    std::string value = EvalValue(valueText);
+    WriteMember(owner, key, value, ValueType);
+    return;
+  }
+  if (!target.empty() && (target[0] == '"' || target[0] == '`' || target[0] == '@'))
+    FailText(Text(Msg::BadSyntax, {target + Sj("の代入文")}) + Text(Msg::AssignForm));
+  std::string valueText = TrimBlankStr(ReadRestOfStatement(p));
+  std::string value = EvalValue(valueText);
+  std::string type = ValueType;
+
+  std::string name = target;
+  std::size_t hash = FindAtBoundary(target, "#");
+  if (hash != std::string::npos) {
+    // Element assignment: A#row or A#row#col.
+    name = target.substr(0, hash);
+    std::string rest = target.substr(hash + 1);
+    std::string rowText = rest, colText;
+    bool hasCol = false;
+    if (std::size_t h2 = FindAtBoundary(rest, "#"); h2 != std::string::npos) {
+      rowText = rest.substr(0, h2);
+      colText = rest.substr(h2 + 1);
+      hasCol = true;
+    }
+    auto index = [&](std::string t, long long& out) {
+      if (EndsWithChar(t, kHa)) t.resize(t.size() - kHa.size());
+      return StrictInt(EvalValue(t), out);
+    };
+    long long row = -1, col = -1;
+    bool rowOk = index(rowText, row);
+    bool colOk = hasCol && index(colText, col);
+    THashNode* var = Words.FindAny(name, false);
+    if (!var) var = NewVariable(name);
+    if (var->Kind == KindVariable && var->Reserved) Fail(Msg::ReadOnly, {name});
+    TCsvDb table;
+    table.LoadCsv(var->Kind == KindDictionary && var->Dict ? var->Dict->PairsText() : var->Value);
+    if (rowOk && row >= 0) {
+      if (hasCol) {
+        if (colOk && col >= 0) table.SetCell(static_cast<std::size_t>(col), static_cast<std::size_t>(row), value);
+      } else {
+        if (table.Rows.size() <= static_cast<std::size_t>(row)) table.Rows.resize(row + 1);
+        TCsvDb one;
+        one.LoadCsv(value);
+        table.Rows[row] = one.Rows.empty() ? TCsvCells{} : one.Rows[0];
+      }
+    }
+    value = table.ToCsv();
+    type = "s";
+  }
+
+  THashNode* node = Words.FindAny(name, false);
+  if (!node) node = NewVariable(name);
+  switch (node->Kind) {
+    case KindVariable:
+      if (node->Reserved) Fail(Msg::ReadOnly, {name});
+      if (type == "hs") {
+        node->Kind = KindDictionary;
+        node->Dict = std::make_shared<THash>();
+        node->Dict->LoadPairs(value);
+        node->Value.clear();
+        node->Info = "hs";
+      } else {
+        node->Value = std::move(value);
+        node->Info = type;
+      }
+      break;
+    case KindDictionary:
+      if (type == "hs") {
+        node->Dict = std::make_shared<THash>();
+        node->Dict->LoadPairs(value);
+      } else {
+        node->Dict.reset();
+        node->Kind = KindVariable;
+        node->Value = std::move(value);
+        node->Info = type;
+      }
+      break;
+    case KindCommand:
+      FailText(Text(Msg::ReservedAssign, {name, RawText(Msg::SystemCommand)}));
+    case KindObject:
+      FailText(Text(Msg::CannotAssignTo, {name}));
+    default:
+      FailText(Text(Msg::BadSyntax, {name}) + Text(Msg::CannotAssign));
+  }
+}
+
+THashNode* TRakuBase::NewVariable(const std::string& name) {
+  auto n = THashNode::Variable(name, "", Depth(), false);
+  THashNode* raw = n.get();
+  Words.Add(std::move(n));
+  return raw;
+}
+
+// ---- registration
+
+void TRakuBase::RegisterAll() {
+  Commands.clear();
+  for (const Family* f : families_) {
+    for (const CommandRow& row : f->commands) {
+      CommandDef def;
+      def.name = Utf8ToSjis(row.name);
+      def.pattern = Utf8ToSjis(row.pattern);
+      def.handler = row.handler;
+      if (!def.pattern.empty()) {
+        std::string_view pat(def.pattern);
+        std::size_t start = 0;
+        for (;;) {
+          std::size_t comma = pat.find(',', start);
+          std::string_view slot = TrimBlank(pat.substr(start, comma == std::string_view::npos ? pat.npos : comma - start));
+          if (!slot.empty() && slot[0] == '?') slot.remove_prefix(1);
+          def.particles.emplace_back(slot);
+          if (comma == std::string_view::npos) break;
+          start = comma + 1;
+        }
+      }
+      int id = static_cast<int>(Commands.size());
+      Words.Add(std::make_unique<THashNode>(StripOkurigana(def.name), def.pattern, "", "", id, KindCommand, true));
+      Commands.push_back(std::move(def));
+    }
+    for (const VariableRow& row : f->variables) {
+      std::string value = row.compute ? row.compute(*this) : Utf8ToSjis(row.value);
+      auto n = THashNode::Variable(Utf8ToSjis(row.name), std::move(value), -1, row.readOnly);
+      n->Info = Utf8ToSjis(row.type);
+      Words.Add(std::move(n));
+    }
+  }
+  auto find = [&](const char* name) { return Words.Find(Sj(name), false); };
+  ResultWord = find("それ");
+  ThatWord = find("そ");
+  CountWord = find("回数");
+  ErrorMessageWord = find("エラーメッセージ");
+  ErrorLineWord = find("エラー行");
+  NoExitWord = find("終了不可能");
+  AndWord = find("そして");
+}
+
+}  // namespace raku

@@ -1,0 +1,319 @@
+// The run loop, control frames, calls, jumps, returns, nested runs and the
+// entry of events.
+#include <cstring>
+
+#include "core/chars.h"
+#include "core/encoding.h"
+#include "core/numbers.h"
+#include "core/raku.h"
+#include "core/sjis.h"
+
+namespace raku {
+
+namespace {
+
+constexpr std::size_t kMaxFrames = 65535;
+
+// Moves p past the statement it stands in (up to the next line break or ";").
+void SkipToStatementEnd(const char*& p) {
+  while (*p && *p != '\r' && *p != '\n' && *p != ';') p += CharLen(p);
+}
+
+}  // namespace
+
+void TRakuBase::Run() {
+  const char* last = nullptr;
+  for (;;) {
+    if (!Cur || StopRequested) break;
+    const char* stepStart = Cur;
+    try {
+      if (*Cur == '\0') {
+        if (RunStack.Count() == 0) break;
+        CheckRunControl();
+        last = nullptr;
+        if (Cur && *Cur) continue;
+        bool stop = false;
+        while (Cur && *Cur == '\0') {
+          if (RunStack.Count() == 0) {
+            stop = true;
+            break;
+          }
+          CheckRunControl();
+        }
+        if (stop || !Cur) break;
+        continue;
+      }
+      if (RunStack.Count() > kMaxFrames) Fail(Msg::InfiniteLoop);
+      if (Cur == last) Fail(Msg::SystemError);
+      last = Cur;
+      ReadStatementToken();
+    } catch (const ERaku& e) {
+      HandleRunError(e.message, true);
+      RecoverAfterError(stepStart, last);
+    } catch (const EPlain& e) {
+      ERaku formatted = MakeError(e.message);
+      HandleRunError(formatted.message, true);
+      RecoverAfterError(stepStart, last);
+    }
+  }
+}
+
+// After an error the loop goes on with the next statement: the words of the
+// failed statement are dropped, and a position that did not advance is moved
+// past the failed statement so that the same error does not repeat forever.
+void TRakuBase::RecoverAfterError(const char* stepStart, const char*& last) {
+  ArgStack.Clear();
+  if (Cur && Cur == stepStart) SkipToStatementEnd(Cur);
+  last = nullptr;
+}
+
+void TRakuBase::RunNested(const char* pos) {
+  std::vector<std::string> savedArgs;
+  savedArgs.swap(ArgStack.Items());
+  Cur = pos;
+  RunStack.PushLevel();
+  try {
+    Run();
+  } catch (...) {
+    RunStack.PopLevel();
+    ArgStack.Items().swap(savedArgs);
+    throw;
+  }
+  RunStack.PopLevel();
+  ArgStack.Items().swap(savedArgs);
+}
+
+void TRakuBase::CheckRunControl() {
+  TRunControl f;
+  if (!RunStack.Pop(f)) return;
+  try {
+    auto repeat = [&]() {
+      const char* start = f.Body ? f.Body->c_str() : f.ReturnPos;
+      RunStack.Push(f);
+      Cur = start;
+    };
+    switch (f.Kind) {
+      case FrameIf:
+      case FrameElse:
+      case FrameCase:
+        Cur = f.ExitPos;
+        break;
+      case FrameFor:
+        if (f.Counter == f.Limit) {
+          Cur = f.ExitPos;
+        } else {
+          f.Counter += (f.Limit > f.Counter) ? 1 : -1;
+          if (THashNode* v = Words.FindAny(f.CounterName, false)) {
+            v->Value = IntText(f.Counter);
+            v->Info = "e";
+          }
+          repeat();
+        }
+        break;
+      case FrameTimes:
+        if (f.Counter >= f.Limit) {
+          Cur = f.ExitPos;
+        } else {
+          f.Counter += 1;
+          CountWord->Value = IntText(f.Counter);
+          CountWord->Info = "e";
+          repeat();
+        }
+        break;
+      case FrameCall:
+      case FrameEvent:
+        Cur = f.ReturnPos;
+        SourceName = f.FileName;
+        if (f.OwnsScope) Words.PopScope();
+        break;
+      case FrameEach:
+        if (f.Counter >= f.Limit) {
+          Cur = f.ExitPos;
+        } else {
+          f.Counter += 1;
+          SetResult((*f.Items)[f.Counter - 1], "s");
+          CountWord->Value = IntText(f.Counter);
+          CountWord->Info = "e";
+          repeat();
+        }
+        break;
+      case FrameWhile: {
+        std::string v = Calculate(f.Condition);
+        if (ToNumber(v) != 0) {
+          f.Counter += 1;
+          CountWord->Value = IntText(f.Counter);
+          CountWord->Info = "e";
+          repeat();
+        } else {
+          Cur = f.ExitPos;
+        }
+        break;
+      }
+      default:
+        FailText(RawText(Msg::SystemError) + RawText(Msg::UndefinedControl));
+    }
+  } catch (const ERaku& e) {
+    throw MakeError(Text(Msg::ControlError, {e.message, std::to_string(RunStack.Count())}));
+  } catch (const EPlain& e) {
+    throw MakeError(Text(Msg::ControlError, {e.message, std::to_string(RunStack.Count())}));
+  }
+}
+
+TRunControl TRakuBase::ReadBlock() {
+  SkipSeparators(Cur);
+  if (*Cur == '\r' || *Cur == '\n') {
+    while (*Cur == '\r' || *Cur == '\n' || IsBlank(static_cast<unsigned char>(*Cur))) ++Cur;
+    ReadLinePrefix(Cur);
+    SkipSeparators(Cur);
+  }
+  TRunControl f;
+  f.ReturnPos = Cur;
+  f.FileName = SourceName;
+  if (*Cur == '(') {
+    f.ReturnPos = Cur + 1;
+    f.Body = std::make_shared<const std::string>(ReadParenthesised(Cur));
+  } else {
+    f.Body = std::make_shared<const std::string>(ReadRestOfStatement(Cur));
+  }
+  f.ExitPos = Cur;
+  return f;
+}
+
+void TRakuBase::CallLabel(THashNode* label) {
+  BindLabelParameters(label);
+  TRunControl f;
+  f.Kind = FrameCall;
+  f.ReturnPos = Cur;
+  f.ExitPos = label->Body;
+  f.FileName = SourceName;
+  f.OwnsScope = true;
+  SourceName = label->Info;
+  Words.PushScope();
+  StoreLabelArguments(label);
+  RunStack.Push(std::move(f));
+  Cur = label->Body;
+}
+
+std::string TRakuBase::CallLabelAsFunction(THashNode* label, bool keepResult) {
+  std::string savedValue = ResultWord->Value, savedInfo = ResultWord->Info;
+  const char* savedCur = Cur;
+  std::string savedSource = SourceName;
+  std::vector<std::string> savedArgs;
+  if (!keepResult) {
+    savedArgs.swap(ArgStack.Items());
+    ResultWord->Value.clear();
+    ResultWord->Info = "s";
+  }
+  RunStack.PushLevel();
+  try {
+    Cur = nullptr;
+    CallLabel(label);
+    if (!keepResult) ArgStack.Items().swap(savedArgs);
+    Run();
+  } catch (...) {
+    RunStack.PopLevel();
+    Cur = savedCur;
+    SourceName = savedSource;
+    throw;
+  }
+  // A routine left without returning (待機, a jump away) leaves its frame
+  // behind; its scope must not outlive the call.
+  for (const auto& f : RunStack.Frames())
+    if (f.OwnsScope) Words.PopScope();
+  RunStack.PopLevel();
+  Cur = savedCur;
+  SourceName = savedSource;
+  std::string value = ResultWord->Value;
+  std::string type = ResultWord->Info;
+  ValueType = type.empty() ? std::string() : std::string(1, type.back());
+  if (!keepResult) {
+    ResultWord->Value = std::move(savedValue);
+    ResultWord->Info = std::move(savedInfo);
+  }
+  return value;
+}
+
+void TRakuBase::EnterEvent(const char* target) {
+  if (Cur) {
+    TRunControl f;
+    f.Kind = FrameEvent;
+    f.ReturnPos = Cur;
+    f.ExitPos = target;
+    f.FileName = SourceName;
+    RunStack.Push(std::move(f));
+    Cur = target;
+    return;
+  }
+  RunNested(target);
+  Cur = nullptr;
+}
+
+void TRakuBase::JumpTo(const std::string& name) {
+  TRunControl f;
+  std::string needle = "*" + name + "\r";
+  while (RunStack.Pop(f)) {
+    if (f.HasBody()) {
+      std::size_t at = FindAtBoundary(*f.Body, needle);
+      if (at != std::string::npos) {
+        Cur = f.Body->c_str() + at;
+        RunStack.Push(std::move(f));
+        return;
+      }
+      continue;  // the jump leaves this block
+    }
+    RunStack.Push(std::move(f));
+    break;
+  }
+  THashNode* label = Words.FindAny(name, false);
+  if (!label || label->Kind != KindLabel) Fail(Msg::UndefinedLabelJump, {name});
+  Cur = label->Body;
+  SourceName = label->Info;
+}
+
+void TRakuBase::Return() {
+  if (RunStack.Count() == 0) {
+    Cur = nullptr;
+    return;
+  }
+  TRunControl f;
+  while (RunStack.Pop(f)) {
+    if (f.Kind == FrameCall || f.Kind == FrameEvent) {
+      Cur = f.ReturnPos;
+      if (f.OwnsScope) Words.PopScope();
+      SourceName = f.FileName;
+      return;
+    }
+  }
+  Fail(Msg::NowhereToReturn);
+}
+
+bool TRakuBase::CloseRequest() {
+  const char* saved = Cur;
+  if (!EndHandler.empty()) {
+    THashNode* handler = Words.FindAny(EndHandler, false);
+    EndHandler.clear();
+    NoExitWord->Value = "0";
+    if (handler && handler->Kind == KindLabel) {
+      std::string savedSource = SourceName;
+      SourceName = handler->Info;
+      RunNested(handler->Body);
+      SourceName = savedSource;
+    }
+  }
+  if (NoExitWord->Value == "1") {
+    Cur = saved;
+    return false;
+  }
+  Cur = nullptr;
+  StopRequested = true;
+  Closed = true;
+  return true;
+}
+
+void TRakuBase::Quit() {
+  RunStack.Clear();
+  Cur = nullptr;
+  CloseRequest();
+}
+
+}  // namespace raku

@@ -1,0 +1,63 @@
+// Control frames and the frame stack with its levels.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace raku {
+
+enum FrameKind : std::uint8_t {
+  FrameIf = 0,         // a chosen block of もし, or the then-block of ?
+  FrameElse = 1,       // the else-block of ?
+  FrameFor = 2,        // 繰り返す
+  FrameTimes = 3,      // 回
+  FrameCall = 4,       // a call of a label
+  FrameEvent = 5,      // an event that interrupted running code
+  FrameEach = 6,       // 反復
+  FrameCase = 8,       // a matching choice of 条件分岐
+  FrameWhile = 9,      // ループ
+  FrameLocal = 10,     // ここから
+};
+
+struct TRunControl {
+  const char* ReturnPos = nullptr;
+  const char* ExitPos = nullptr;
+  std::int32_t Counter = 0;
+  std::int32_t Limit = 0;
+  std::uint8_t Kind = FrameIf;
+  // The block's text; Cur points into it while the block runs. Shared so
+  // that copying a frame never moves the text under Cur.
+  std::shared_ptr<const std::string> Body;
+  std::string FileName;
+  std::string Condition;
+  // 反復: the elements. 繰り返す: the counter variable's name.
+  std::shared_ptr<std::vector<std::string>> Items;
+  std::string CounterName;
+  // The frame opened a local scope (calls; events that opened one).
+  bool OwnsScope = false;
+
+  bool HasBody() const { return Body && !Body->empty(); }
+};
+
+class TRunControlStack {
+ public:
+  void Push(TRunControl f) { current_.push_back(std::move(f)); }
+  bool Pop(TRunControl& out);
+  const TRunControl* Peek(std::size_t i) const { return i < current_.size() ? &current_[i] : nullptr; }
+  TRunControl* Top() { return current_.empty() ? nullptr : &current_.back(); }
+  std::size_t Count() const { return current_.size(); }
+  void Clear() { current_.clear(); }
+  void PushLevel();
+  void PopLevel();
+  void ClearAll();
+  std::size_t LevelCount() const { return saved_.size(); }
+  // Frames of the current level, bottom first (for the debug report).
+  const std::vector<TRunControl>& Frames() const { return current_; }
+
+ private:
+  std::vector<TRunControl> current_;
+  std::vector<std::vector<TRunControl>> saved_;
+};
+
+}  // namespace raku

@@ -1,0 +1,29 @@
+#include "core/engine.h"
+
+namespace raku {
+
+bool TRunControlStack::Pop(TRunControl& out) {
+  if (current_.empty()) return false;
+  out = std::move(current_.back());
+  current_.pop_back();
+  return true;
+}
+
+void TRunControlStack::PushLevel() {
+  saved_.push_back(std::move(current_));
+  current_.clear();
+}
+
+void TRunControlStack::PopLevel() {
+  current_.clear();
+  if (saved_.empty()) return;
+  current_ = std::move(saved_.back());
+  saved_.pop_back();
+}
+
+void TRunControlStack::ClearAll() {
+  saved_.clear();
+  current_.clear();
+}
+
+}  // namespace raku

@@ -1,0 +1,42 @@
+// What the language needs from the world around it. The console host and
+// the window host implement this; the core never calls a toolkit itself.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace raku {
+
+enum class ErrorChoice { Continue, Debug, Quit };
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Loop services.
+  // Lets the host handle pending events (window messages) during a command.
+  virtual void ProcessEvents() {}
+  // Called after the top level of the script stopped without closing: waits
+  // for events and returns when there is nothing left to wait for.
+  virtual void WaitForEvents() {}
+
+  // Output and dialogs. All texts are Shift-JIS.
+  // 表示: the lines to write, already tab-expanded and split.
+  virtual void DisplayLines(const std::vector<std::string>& lines) = 0;
+  // 言う: the message window.
+  virtual void Say(const std::string& text) = 0;
+  // A plain message box of the platform (caption may be empty).
+  virtual void Message(const std::string& text, const std::string& caption) = 0;
+  // The error window with the whole error log.
+  virtual ErrorChoice ShowErrorWindow(const std::string& log) = 0;
+  // The debug window; returns false when the user ends the program there.
+  virtual bool ShowDebugWindow(const std::string& report) = 0;
+
+  // The main window was asked to show itself (unless the script hides it).
+  virtual void ShowMainWindow() {}
+
+  // OS services.
+  virtual int ScreenWidth() { return 1920; }
+  virtual int ScreenHeight() { return 1080; }
+};
+
+}  // namespace raku

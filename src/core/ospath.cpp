@@ -1,0 +1,95 @@
+#include "core/ospath.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "core/encoding.h"
+#include "core/sjis.h"
+
+namespace raku {
+
+std::string ToOsPath(std::string_view sjisPath) {
+  std::string s;
+  s.reserve(sjisPath.size());
+  for (std::size_t i = 0; i < sjisPath.size();) {
+    std::size_t len = CharLen(sjisPath, i);
+    if (len == 1 && sjisPath[i] == '\\') s.push_back('/');
+    else s.append(sjisPath.substr(i, len));
+    i += len;
+  }
+  return SjisToUtf8(s);
+}
+
+std::string FromOsPath(std::string_view utf8Path) { return Utf8ToSjis(utf8Path); }
+
+bool FileExists(std::string_view sjisPath) {
+  struct stat st;
+  return stat(ToOsPath(sjisPath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ReadFileBytes(std::string_view sjisPath, std::string& out) {
+  std::string os = ToOsPath(sjisPath);
+  struct stat st;
+  if (stat(os.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::ifstream in(os, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+std::string ScriptTextFromBytes(std::string_view bytes) {
+  std::string text;
+  if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+      static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF) {
+    text = Utf8ToSjis(bytes.substr(3));
+  } else if (IsUtf8WithNonAscii(bytes)) {
+    text = Utf8ToSjis(bytes);
+  } else {
+    text = std::string(bytes);
+  }
+  std::vector<std::string> lines;
+  SplitLines(text, lines);
+  std::string joined;
+  joined.reserve(text.size() + lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i) joined += "\r\n";
+    joined += lines[i];
+  }
+  return joined;
+}
+
+std::string FolderPart(std::string_view sjisPath) {
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < sjisPath.size(); i += CharLen(sjisPath, i))
+    if (sjisPath[i] == '/' || sjisPath[i] == '\\') end = i + 1;
+  return std::string(sjisPath.substr(0, end));
+}
+
+std::string CurrentFolder() {
+  char buf[PATH_MAX];
+  if (!getcwd(buf, sizeof buf)) return "./";
+  std::string s = FromOsPath(buf);
+  if (s.empty() || s.back() != '/') s += '/';
+  return s;
+}
+
+std::string AbsoluteFolder(std::string_view sjisPath) {
+  std::string folder = FolderPart(sjisPath);
+  std::string os = ToOsPath(folder.empty() ? std::string(".") : folder);
+  char buf[PATH_MAX];
+  std::string result;
+  if (realpath(os.c_str(), buf)) result = FromOsPath(buf);
+  else result = folder.empty() ? CurrentFolder() : folder;
+  if (result.empty() || result.back() != '/') result += '/';
+  return result;
+}
+
+}  // namespace raku

@@ -1,0 +1,24 @@
+// File names at the edge to the OS: Shift-JIS inside, UTF-8 outside. A
+// single-byte "\" is a folder separator; the 0x5C trail byte of 表 or ソ is not.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace raku {
+
+std::string ToOsPath(std::string_view sjisPath);
+std::string FromOsPath(std::string_view utf8Path);
+bool FileExists(std::string_view sjisPath);
+// Reads the whole file as bytes; false when it cannot be read.
+bool ReadFileBytes(std::string_view sjisPath, std::string& out);
+// A script file's text as the interpreter keeps it: UTF-8 (with or without a
+// byte-order mark) becomes Shift-JIS, and the lines are joined with CR LF.
+std::string ScriptTextFromBytes(std::string_view bytes);
+// Folder part including the last separator ("" when there is none).
+std::string FolderPart(std::string_view sjisPath);
+// The absolute folder of a path, ending in "/".
+std::string AbsoluteFolder(std::string_view sjisPath);
+// The current working folder, ending in "/".
+std::string CurrentFolder();
+
+}  // namespace raku

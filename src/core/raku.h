@@ -1,0 +1,187 @@
+// The interpreter state and the operations of the language core. The
+// member functions are defined by theme in separate files: reader.cpp (the
+// statement reader), values.cpp (terms and value expressions), calc.cpp (the
+// calculator), dispatch.cpp (binding, dispatch, assignment), engine.cpp (the
+// run loop and frames), startup.cpp (loading and preparation), errors.cpp.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dictionary.h"
+#include "core/engine.h"
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/registry.h"
+
+namespace raku {
+
+std::string TextDictGet(std::string_view text, std::string_view key);
+std::string TextDictSet(std::string_view text, std::string_view key, std::string_view value);
+
+// How the script was found; set by the command line before preparation.
+struct StartOptions {
+  std::vector<std::string> argv;  // Shift-JIS; argv[0] is the executable
+  int scriptArg = -1;             // index of the argument that named the script
+  bool debugMode = false;
+  bool lineStop = false;
+  int securityLevel = -1;
+  bool fromRuntimeOption = false;
+  bool fromPackage = false;
+  bool defaultScript = false;
+};
+
+class TRakuBase {
+ public:
+  TRakuBase(Host& host, std::vector<const Family*> families);
+  ~TRakuBase();
+  TRakuBase(const TRakuBase&) = delete;
+  TRakuBase& operator=(const TRakuBase&) = delete;
+
+  Host& host;
+
+  // ---- start-up and script (startup.cpp)
+  // Loads a script file; returns false (and shows the message) when unreadable.
+  bool LoadScriptFile(const std::string& pathSjis);
+  void SetSource(std::string name, std::string text);
+  // Preparation: registration, preprocessing, labels. Returns false after
+  // reporting an error.
+  bool Prepare();
+  // Runs the top level of the prepared script.
+  void RunMain();
+  void ScanLabels(const std::string& text, const std::string& fileName);
+  // Preprocesses a text; an unclosed literal is raised as a formatted error.
+  bool PreprocessText(const std::string& source, std::string& out);
+
+  StartOptions Start;
+  std::string SourceName;  // file of the code executing
+  std::string MainSource;  // raw text of the main script until prepared
+  std::vector<std::shared_ptr<const std::string>> Includes;  // preprocessed texts
+  std::string ScriptDir;   // 母艦のパス, ending in "/"
+  std::string MainPath;
+  bool DebugMode = false;
+  bool LineStop = false;
+  int SecurityLevel = -1;
+
+  // ---- words and values
+  THashRaku Words;
+  TStack ArgStack;
+  TRunControlStack RunStack;
+  std::string ValueType;  // type of the value read last
+  bool ArgOmitted = false;
+  bool LooseBinding = false;
+  THashNode* ResultWord = nullptr;     // それ
+  THashNode* ThatWord = nullptr;       // そ
+  THashNode* CountWord = nullptr;      // 回数
+  THashNode* ErrorMessageWord = nullptr;
+  THashNode* ErrorLineWord = nullptr;
+  THashNode* NoExitWord = nullptr;     // 終了不可能
+  THashNode* AndWord = nullptr;        // そして
+  std::vector<CommandDef> Commands;    // id -> command
+
+  void RegisterAll();
+  void SetResult(std::string value, std::string_view type);
+  void SetResultNumber(long double x);
+  void SetResultInt(std::int64_t x);
+  // The current depth, for the level of new variables.
+  int Depth() const { return static_cast<int>(RunStack.Count()); }
+
+  // ---- engine (engine.cpp)
+  const char* Cur = nullptr;
+  int LineNo = 0;
+  bool StopRequested = false;
+  bool Closed = false;         // the main window has closed
+  int ExitStatus = 0;
+  std::string EndHandler;      // label name of 終了処理設定
+  void Run();
+  void RunNested(const char* pos);
+  void CheckRunControl();
+  TRunControl ReadBlock();
+  void CallLabel(THashNode* label);
+  // Runs a label as a function in a nested run; the result is それ at its return.
+  std::string CallLabelAsFunction(THashNode* label, bool keepResult);
+  // Runs a command as a term: its own argument words, それ restored after.
+  std::string RunCommandAsTerm(THashNode* command);
+  void EnterEvent(const char* target);
+  // The close request of the main window; true when closing is allowed.
+  bool CloseRequest();
+  void Quit();  // おわり
+  void RecoverAfterError(const char* stepStart, const char*& last);
+  // Parameters of a label called with a parameter list (functions).
+  void BindLabelParameters(THashNode* label);
+  void StoreLabelArguments(THashNode* label);
+  std::vector<std::string> PendingLabelArgs;
+  void JumpTo(const std::string& name);
+  void Return();
+
+  // ---- statement reader (reader.cpp)
+  void ReadStatementToken();
+  void ExecuteStatement();
+  std::string ReadWord(const char*& p);
+  std::string ReadLiteral(const char*& p);
+  std::string ExpandLiteral(const std::string& literal);
+  static std::string Quote(std::string_view text);
+  std::string ReadRestOfStatement(const char*& p);
+  std::string ReadParenthesised(const char*& p);
+  void HandleLineEnd(const char*& p);
+  bool ReadLinePrefix(const char*& p);
+
+  // ---- values (values.cpp)
+  std::string ReadTerm(const char*& p);
+  // Evaluates an argument text as a value expression; sets ValueType.
+  std::string EvalValue(std::string_view text);
+  std::string EvalValueAt(const char*& p);
+  std::string ElementAccess(THashNode* var, const char*& p);
+  std::string MemberAccess(THashNode* owner, const char*& p, int depth = 0);
+  std::string MemberOf(THashNode* owner, const std::string& key);
+  std::string FunctionCallTerm(THashNode* fn, const char*& p);
+  void WriteMember(const std::string& ownerName, const std::string& key, const std::string& value,
+                   const std::string& type);
+  THashNode* NewVariable(const std::string& name);
+
+  // ---- calculator (calc.cpp)
+  std::string Calculate(std::string_view expression);
+
+  // ---- binding and dispatch (dispatch.cpp)
+  void BindArguments(const CommandDef& def, const std::string& name);
+  void Dispatch(THashNode* word);
+  void DispatchId(int id, const std::string& name, bool bind);
+  void Assign(const std::string& target, const char*& p);
+
+  // ---- errors (errors.cpp)
+  std::string ErrorLog;
+  bool WarnOnError = true;
+  std::string ErrorHandler;
+  const char* ResumePos = nullptr;
+  int CurrentLine();
+  // The 1-based line of a position in a loaded text, or -1 outside them.
+  int LineOfPosition(const char* pos) const;
+  // Clears the frames of the current level, closing the scopes they opened.
+  void ClearLevel();
+  std::string FormatError(std::string_view message);
+  // Formats, logs and returns the error to throw.
+  ERaku MakeError(std::string_view message);
+  [[noreturn]] void RaiseError(Msg id, std::initializer_list<std::string_view> args = {});
+  void HandleRunError(const std::string& message, bool scriptError);
+  void Warn(std::string_view message);
+
+ private:
+  std::vector<const Family*> families_;
+  // Backing store for the texts of らくぽする while they run.
+  std::vector<std::shared_ptr<const std::string>> nestedTexts_;
+  void WordChecks(std::string token);
+  void QuestionCondition();
+  void TimesLoop(const std::string& countText);
+  void CaseChoice(const std::string& choiceText);
+  void FunctionCallStatement(THashNode* word, const std::string& token);
+  void RunWordNow(THashNode* word);
+  void PushNumberToken();
+  void PushLiteralToken(bool heredoc);
+  void PushElementToken();
+  std::string ReadConcatChain(const char*& p);
+  std::string ReadParticle(const char*& p);
+};
+
+}  // namespace raku

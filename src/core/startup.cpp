@@ -1,0 +1,153 @@
+// Loading a script, preparing it (registration, preprocessing, labels) and
+// running its top level.
+#include <unistd.h>
+
+#include "core/chars.h"
+#include "core/encoding.h"
+#include "core/ospath.h"
+#include "core/preprocess.h"
+#include "core/raku.h"
+#include "core/sjis.h"
+
+namespace raku {
+
+TRakuBase::TRakuBase(Host& h, std::vector<const Family*> families) : host(h), families_(std::move(families)) {}
+
+TRakuBase::~TRakuBase() = default;
+
+bool TRakuBase::LoadScriptFile(const std::string& path) {
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes)) {
+    SourceName.clear();
+    return false;
+  }
+  SetSource(path, ScriptTextFromBytes(bytes));
+  std::string folder = FolderPart(path);
+  if (!folder.empty() && chdir(ToOsPath(folder).c_str()) != 0) host.Message(Text(Msg::ScriptUnreadable, {path}), "");
+  return true;
+}
+
+void TRakuBase::SetSource(std::string name, std::string text) {
+  SourceName = std::move(name);
+  MainSource = std::move(text);
+}
+
+void TRakuBase::ClearLevel() {
+  for (const auto& f : RunStack.Frames())
+    if (f.OwnsScope) Words.PopScope();
+  RunStack.Clear();
+}
+
+void TRakuBase::ScanLabels(const std::string& text, const std::string& fileName) {
+  const char* begin = text.c_str();
+  const char* p = begin;
+  while (*p) {
+    char c = *p;
+    if (c == '"' || c == '`' || (c == '@' && p[1] == '@' && p[2])) {
+      const char* q = p;
+      try {
+        ReadLiteral(q);
+      } catch (const EPlain&) {
+        break;  // an unclosed literal was already reported by preprocessing
+      }
+      p = q;
+      continue;
+    }
+    if (c != '*') {
+      p += CharLen(p);
+      continue;
+    }
+    // A label line: only blanks, the line prefix or the text start before "*".
+    const char* q = p;
+    while (q > begin && IsBlank(static_cast<unsigned char>(q[-1]))) --q;
+    if (q > begin && q[-1] == ':') {
+      --q;
+      while (q > begin && IsDigit(static_cast<unsigned char>(q[-1]))) --q;
+    }
+    if (!(q == begin || q[-1] == '\r' || q[-1] == '\n')) {
+      ++p;
+      continue;
+    }
+    const char* lineStart = p + 1;
+    const char* e = lineStart;
+    while (*e && *e != '\r' && *e != '\n') e += CharLen(e);
+    std::string labelText(lineStart, e - lineStart);
+    const char* body = e;
+    while (*body == '\r' || *body == '\n') ++body;
+    while (IsDigit(static_cast<unsigned char>(*body))) ++body;
+    if (*body == ':') ++body;
+    std::string_view trimmed = TrimBlank(labelText);
+    std::string name(trimmed), params;
+    if (std::size_t open = FindAtBoundary(trimmed, "("); open != std::string::npos) {
+      name = TrimBlankStr(trimmed.substr(0, open));
+      std::size_t close = trimmed.find(')', open);
+      params = TrimBlankStr(trimmed.substr(open + 1, close == std::string_view::npos ? std::string_view::npos
+                                                                                    : close - open - 1));
+    }
+    if (Words.FindAny(name, false)) {
+      Cur = p;
+      Fail(Msg::LabelTaken, {name});
+    }
+    auto node = std::make_unique<THashNode>(name, params, "", fileName, 0, KindLabel, true);
+    node->Body = body;
+    Words.Add(std::move(node));
+    p = e;
+  }
+}
+
+bool TRakuBase::PreprocessText(const std::string& source, std::string& out) {
+  PreprocessError err;
+  if (Preprocess(source, out, err)) return true;
+  Cur = nullptr;
+  LineNo = err.line - 1;
+  throw MakeError(err.message);
+}
+
+bool TRakuBase::Prepare() {
+  ErrorLog.clear();
+  Cur = nullptr;
+  LineNo = 0;
+  Words.ClearAll();
+  RunStack.ClearAll();
+  ArgStack.Clear();
+  Includes.clear();
+  try {
+    RegisterAll();
+    std::string pre;
+    PreprocessText(MainSource, pre);
+    Includes.push_back(std::make_shared<const std::string>(std::move(pre)));
+    ScanLabels(*Includes[0], SourceName);
+  } catch (const ERaku&) {
+    host.ShowErrorWindow(ErrorLog);
+    Closed = true;
+    ExitStatus = 1;
+    return false;
+  } catch (const EPlain& e) {
+    MakeError(e.message);
+    host.ShowErrorWindow(ErrorLog);
+    Closed = true;
+    ExitStatus = 1;
+    return false;
+  }
+  Cur = nullptr;
+  if (Includes[0]->find(Sj("母艦浮上")) == std::string::npos) host.ShowMainWindow();
+  return true;
+}
+
+void TRakuBase::RunMain() {
+  Cur = Includes[0]->c_str();
+  try {
+    Run();
+  } catch (const ERaku& e) {
+    host.ShowErrorWindow(ErrorLog);
+    Closed = true;
+    ExitStatus = 1;
+  } catch (const EPlain& e) {
+    if (ErrorLog.empty()) host.Message(FormatError(RawText(Msg::SystemErrorPrefix) + e.message), "");
+    else host.ShowErrorWindow(ErrorLog);
+    Closed = true;
+    ExitStatus = 1;
+  }
+}
+
+}  // namespace raku

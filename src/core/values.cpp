@@ -1,0 +1,331 @@
+// Reading terms and value expressions: literals, numbers, variables,
+// commands and labels used as values, element (#) and member (の) access.
+#include <cctype>
+
+#include "core/chars.h"
+#include "core/csvdb.h"
+#include "core/encoding.h"
+#include "core/numbers.h"
+#include "core/raku.h"
+#include "core/sjis.h"
+
+namespace raku {
+
+namespace {
+
+bool IsTermDelimiter(unsigned char c) { return IsWordDelimiter(c); }
+
+bool IsHeredocStart(const char* p) { return p[0] == '@' && p[1] == '@' && p[2] != '\0'; }
+
+// ASCII letters compared without case; double-byte characters byte for byte.
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size();) {
+    std::size_t len = CharLen(a, i);
+    if (len == 2) {
+      if (a.compare(i, 2, b.substr(i, 2)) != 0) return false;
+    } else if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
+// Strict integer, -1 for anything else.
+long long IndexValue(std::string_view s) {
+  s = TrimBlank(s);
+  if (s.empty()) return -1;
+  std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  if (i == s.size()) return -1;
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    if (!IsDigit(static_cast<unsigned char>(s[i]))) return -1;
+    v = v * 10 + (s[i] - '0');
+    if (v > 0x7FFFFFFF) return -1;
+  }
+  return s[0] == '-' ? -v : v;
+}
+
+}  // namespace
+
+// Text dictionaries: "key=value" lines, keys compared without letter case.
+std::string TextDictGet(std::string_view text, std::string_view key) {
+  std::vector<std::string> lines;
+  SplitLines(text, lines);
+  for (const auto& line : lines) {
+    std::size_t eq = FindAtBoundary(line, "=");
+    if (eq == std::string::npos) continue;
+    if (EqualsIgnoreCase(std::string_view(line).substr(0, eq), key)) return line.substr(eq + 1);
+  }
+  return std::string();
+}
+
+std::string TextDictSet(std::string_view text, std::string_view key, std::string_view value) {
+  std::vector<std::string> lines;
+  SplitLines(text, lines);
+  bool done = false;
+  std::string out;
+  for (const auto& line : lines) {
+    std::size_t eq = FindAtBoundary(line, "=");
+    if (!done && eq != std::string::npos && EqualsIgnoreCase(std::string_view(line).substr(0, eq), key)) {
+      done = true;
+      if (!value.empty()) {
+        out.append(line, 0, eq + 1);
+        out.append(value);
+        out += "\r\n";
+      }
+      continue;
+    }
+    out += line;
+    out += "\r\n";
+  }
+  if (!done && !value.empty()) {
+    out.append(key);
+    out += '=';
+    out.append(value);
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string TRakuBase::RunCommandAsTerm(THashNode* command) {
+  std::string savedValue = ResultWord->Value, savedInfo = ResultWord->Info;
+  std::vector<std::string> savedArgs;
+  savedArgs.swap(ArgStack.Items());
+  std::string value, type;
+  try {
+    Dispatch(command);
+    value = ResultWord->Value;
+    type = ResultWord->Info;
+  } catch (...) {
+    ArgStack.Items().swap(savedArgs);
+    throw;
+  }
+  ArgStack.Items().swap(savedArgs);
+  ResultWord->Value = std::move(savedValue);
+  ResultWord->Info = std::move(savedInfo);
+  ValueType = type.empty() ? std::string() : std::string(1, type.back());
+  return value;
+}
+
+std::string TRakuBase::ReadTerm(const char*& p) {
+  SkipSeparators(p);
+  unsigned char c = static_cast<unsigned char>(*p);
+  if (c == '"' || c == '`' || IsHeredocStart(p)) {
+    std::string lit = ReadLiteral(p);
+    std::string v = ExpandLiteral(lit);
+    ValueType = "s";
+    return v;
+  }
+  if (c == '$' || IsDigit(c)) {
+    std::string v = ReadNumberLiteral(p);
+    ValueType = "e";
+    return v;
+  }
+  if (c == '(') {
+    std::string inner = ReadParenthesised(p);
+    return Calculate(inner);
+  }
+  if (c == '-') {
+    ++p;
+    std::string v = ReadTerm(p);
+    // Minus of a negative text is the positive text, not "--5".
+    if (!v.empty() && v[0] == '-') return v.substr(1);
+    return "-" + v;
+  }
+  const char* start = p;
+  while (!IsTermDelimiter(static_cast<unsigned char>(*p))) p += CharLen(p);
+  std::string word(start, p - start);
+  if (word.empty()) {
+    ValueType = "s";
+    return word;
+  }
+  if (*p == '(') {
+    if (THashNode* fn = Words.FindAny(word, true);
+        fn && (fn->Kind == KindCommand || fn->Kind == KindLabel || fn->Kind == KindDll))
+      return FunctionCallTerm(fn, p);
+  }
+  static const std::string& kNo = Sj("の");
+  if (EndsWithChar(word, kNo) && word.size() > kNo.size()) {
+    if (THashNode* owner = Words.FindAny(std::string_view(word).substr(0, word.size() - kNo.size()), false))
+      return MemberAccess(owner, p);
+  }
+  THashNode* n = Words.FindAny(word, false);
+  if (!n) {
+    ValueType = "s";
+    return word;
+  }
+  switch (n->Kind) {
+    case KindCommand:
+      return RunCommandAsTerm(n);
+    case KindLabel:
+      return CallLabelAsFunction(n, false);
+    case KindVariable: {
+      if (*p == '#') return ElementAccess(n, p);
+      ValueType = n->Info.empty() ? std::string() : std::string(1, n->Info.back());
+      return n->Value;
+    }
+    case KindDictionary:
+      ValueType = "s";
+      if (*p == '#') return ElementAccess(n, p);
+      return n->Dict ? n->Dict->PairsText() : std::string();
+    default:
+      ValueType = "s";
+      return n->Value;
+  }
+}
+
+std::string TRakuBase::EvalValue(std::string_view text) {
+  std::string buf(text);
+  const char* p = buf.c_str();
+  return EvalValueAt(p);
+}
+
+std::string TRakuBase::EvalValueAt(const char*& p) {
+  const char* start = p;
+  std::string v = ReadTerm(p);
+  for (;;) {
+    const char* q = p;
+    SkipSeparators(q);
+    if (*q == '&' && q[1] != '&') {
+      ++q;
+      SkipBlanks(q);
+      if (*q == '\r' || *q == '\n') {
+        while (*q == '\r' || *q == '\n') ++q;
+        ReadLinePrefix(q);
+      }
+      p = q;
+      v += ReadTerm(p);
+      ValueType = "s";
+      continue;
+    }
+    if (IsOperatorChar(static_cast<unsigned char>(*q)) || (q[0] == '|' && q[1] == '|')) {
+      // An operator follows: the whole argument goes to the calculator,
+      // with the value read so far in source form.
+      std::string expr = "(";
+      expr += ValueType == "e" ? v : Quote(v);
+      expr.append(q);
+      expr += ')';
+      (void)start;
+      p = q + std::char_traits<char>::length(q);
+      return Calculate(expr);
+    }
+    break;
+  }
+  return v;
+}
+
+std::string TRakuBase::ElementAccess(THashNode* var, const char*& p) {
+  auto readIndex = [&]() -> long long {
+    ++p;  // "#"
+    std::string v;
+    if (*p == '(') v = Calculate(ReadParenthesised(p));
+    else v = ReadTerm(p);
+    return IndexValue(v);
+  };
+  long long row = readIndex();
+  long long col = -1;
+  bool hasCol = false;
+  const char* q = p;
+  SkipBlanks(q);
+  if (*q == '#') {
+    p = q;
+    col = readIndex();
+    hasCol = true;
+  }
+  TCsvDb table;
+  table.LoadCsv(var->Kind == KindDictionary && var->Dict ? var->Dict->PairsText() : var->Value);
+  if (row < 0 || static_cast<std::size_t>(row) >= table.RowCount() || (hasCol && col < 0)) {
+    ValueType = hasCol ? "" : "s";
+    return std::string();
+  }
+  const TCsvCells& cells = table.Rows[row];
+  if (hasCol) {
+    std::string v = table.Cell(static_cast<std::size_t>(col), static_cast<std::size_t>(row));
+    ValueType = GuessType(v);
+    return v;
+  }
+  if (cells.size() == 1) {
+    ValueType = GuessType(cells[0]);
+    return cells[0];
+  }
+  ValueType = "s";
+  return TCsvDb::RowText(cells);
+}
+
+std::string TRakuBase::MemberAccess(THashNode* owner, const char*& p, int depth) {
+  auto readKey = [&]() -> std::string {
+    SkipBlanks(p);
+    return ReadTerm(p);
+  };
+  switch (owner->Kind) {
+    case KindVariable: {
+      std::string key = readKey();
+      // A variable may hold the name of a dictionary or a part.
+      if (depth < 8) {
+        if (THashNode* other = Words.FindAny(owner->Value, false);
+            other && other != owner && other->Kind != KindVariable &&
+            (other->Kind == KindDictionary || other->Kind == KindObject)) {
+          return MemberOf(other, key);
+        }
+      }
+      ValueType = "s";
+      return TextDictGet(owner->Value, key);
+    }
+    case KindDictionary:
+    case KindObject:
+      return MemberOf(owner, readKey());
+    default:
+      Fail(Msg::NoDirectValue, {owner->Name});
+  }
+}
+
+std::string TRakuBase::MemberOf(THashNode* owner, const std::string& key) {
+  if (owner->Kind == KindDictionary) {
+    if (!owner->Dict) Fail(Msg::HashMissing, {owner->Name});
+    THashNode* entry = owner->Dict->Find(key, false);
+    if (!entry) {
+      ValueType = "s";
+      return std::string();
+    }
+    ValueType = entry->Info.empty() ? std::string() : std::string(1, entry->Info.back());
+    return entry->Value;
+  }
+  Fail(Msg::NoDirectValue, {owner->Name});
+}
+
+void TRakuBase::WriteMember(const std::string& ownerName, const std::string& key, const std::string& value,
+                            const std::string& type) {
+  THashNode* owner = Words.FindAny(ownerName, false);
+  if (!owner) {
+    auto n = THashNode::Variable(ownerName, Sj("ハッシュ"), Depth(), false);
+    n->Kind = KindDictionary;
+    n->Info = Sj("ハッシュ");
+    n->Dict = std::make_shared<THash>();
+    owner = n.get();
+    Words.Add(std::move(n));
+  }
+  switch (owner->Kind) {
+    case KindVariable:
+      if (owner->Reserved) Fail(Msg::ReadOnly, {ownerName});
+      owner->Value = TextDictSet(owner->Value, key, value);
+      return;
+    case KindDictionary: {
+      if (!owner->Dict) Fail(Msg::HashMissing, {owner->Name});
+      if (THashNode* entry = owner->Dict->Find(key, false)) {
+        entry->Value = value;
+        entry->Info = type;
+      } else {
+        auto e = THashNode::Variable(key, value, Depth(), false);
+        e->Info = type;
+        owner->Dict->Add(std::move(e));
+      }
+      return;
+    }
+    default:
+      Fail(Msg::CannotAssignTo, {ownerName});
+  }
+}
+
+}  // namespace raku
