@@ -64,15 +64,19 @@ void CmdRunText(TRakuBase& r, Args& a) {
   auto text = std::make_shared<const std::string>(std::move(pre));
   std::string savedName = r.SourceName;
   const char* savedCur = r.Cur;
-  r.SourceName = Text(Msg::RakupoSuffix, {r.SourceName, std::to_string(r.CurrentLine())});
+  int savedLine = r.CurrentLine() - 1;
+  r.SourceName = Text(Msg::RakupoSuffix, {r.SourceName, std::to_string(savedLine + 1)});
+  r.LineNo = 0;
   try {
     r.RunNested(text->c_str());
   } catch (...) {
     r.SourceName = savedName;
     r.Cur = savedCur;
+    r.LineNo = savedLine;
     throw;
   }
   r.SourceName = savedName;
+  r.LineNo = savedLine;
   if (!r.StopRequested) r.Cur = savedCur;
 }
 
@@ -98,15 +102,19 @@ void CmdInclude(TRakuBase& r, Args& a) {
   r.ScanLabels(text, path);
   std::string savedName = r.SourceName;
   const char* savedCur = r.Cur;
+  int savedLine = r.CurrentLine() - 1;
   r.SourceName = path;
+  r.LineNo = 0;
   try {
     r.RunNested(text.c_str());
   } catch (...) {
     r.SourceName = savedName;
     r.Cur = savedCur;
+    r.LineNo = savedLine;
     throw;
   }
   r.SourceName = savedName;
+  r.LineNo = savedLine;
   if (!r.StopRequested) r.Cur = savedCur;
 }
 

@@ -135,6 +135,7 @@ void TRakuBase::RunWordNow(THashNode* word) {
 
 void TRakuBase::ExecuteStatement() {
   if (ArgStack.Empty()) return;
+  const char* statementPos = Cur;
   std::string word = ArgStack.Pop();
   if (!word.empty() && word[0] == '\\') {
     int id = -1;
@@ -172,7 +173,13 @@ void TRakuBase::ExecuteStatement() {
       rest += ArgStack.Peek(i);
     }
     ArgStack.Clear();
-    Fail(Msg::TooManyArgs, {word, rest});
+    // The command may have moved Cur (a call, a jump): the message names the
+    // line of the statement.
+    const char* moved = Cur;
+    Cur = statementPos;
+    ERaku error = MakeError(Text(Msg::TooManyArgs, {word, rest}));
+    Cur = moved;
+    throw error;
   }
 }
 
