@@ -48,4 +48,36 @@ bool ConsoleHost::ShowDebugWindow(const std::string& report) {
   return true;
 }
 
+// Reads one line of standard input (UTF-8); false at the end of input.
+static bool ReadAnswer(std::string& line) {
+  line.clear();
+  int c;
+  bool any = false;
+  while ((c = std::fgetc(stdin)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    line.push_back(static_cast<char>(c));
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return any;
+}
+
+int ConsoleHost::SelectButton(const std::string& question, const std::string& buttons) {
+  WriteText(stdout, question);
+  std::vector<std::string> choices;
+  SplitLines(buttons, choices);
+  std::string answer;
+  if (!ReadAnswer(answer)) return -1;
+  std::string sjis = Utf8ToSjis(TrimBlank(answer));
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    if (choices[i] == sjis) return static_cast<int>(i);
+  return -1;
+}
+
+std::string ConsoleHost::MemoDialog(const std::string& caption, const std::string& text) {
+  WriteText(stdout, caption);
+  WriteText(stdout, text);
+  return text;
+}
+
 }  // namespace raku

@@ -14,6 +14,8 @@ class ConsoleHost : public Host {
   void Message(const std::string& text, const std::string& caption) override;
   ErrorChoice ShowErrorWindow(const std::string& log) override;
   bool ShowDebugWindow(const std::string& report) override;
+  int SelectButton(const std::string& question, const std::string& buttons) override;
+  std::string MemoDialog(const std::string& caption, const std::string& text) override;
 };
 
 }  // namespace raku

@@ -129,11 +129,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!r.Prepare()) return r.ExitStatus;
+  r.OpenControlChannel();
   r.RunMain();
   if (!r.Closed) {
     host.WaitForEvents();
     if (!r.Closed) r.CloseRequest();
   }
+  r.CloseControlChannel();
   std::fflush(stdout);
   return r.ExitStatus;
 }

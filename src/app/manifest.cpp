@@ -10,6 +10,9 @@ namespace raku {
 std::vector<const Family*> Manifest() {
   return {
       &kCoreFamily,
+      &kControlFamily,
+      &kFunctionFamily,
+      &kErrorFamily,
       &kDisplayFamily,
       &kConstantsFamily,
   };

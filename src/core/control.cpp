@@ -1,20 +1,474 @@
-// Conditions, loops and function calls of the statement reader.
+// Conditions (もし, ?), the choice of 条件分岐 and the loops 回, 繰り返す,
+// 反復 and ループ, with 抜ける and 続ける. Each construct reads its block and
+// pushes a frame whose body is the text to run.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/args.h"
+#include "core/chars.h"
+#include "core/core_family.h"
+#include "core/encoding.h"
+#include "core/halfwidth.h"
+#include "core/numbers.h"
 #include "core/raku.h"
+#include "core/sjis.h"
 
 namespace raku {
 
-void TRakuBase::QuestionCondition() { Fail(Msg::BadSyntax, {"?"}); }
+namespace {
 
-void TRakuBase::TimesLoop(const std::string& countText) { Fail(Msg::BadSyntax, {countText}); }
+bool StartsWith(const char* p, const std::string& s) { return std::strncmp(p, s.data(), s.size()) == 0; }
 
-void TRakuBase::CaseChoice(const std::string& choiceText) { Fail(Msg::BadSyntax, {choiceText}); }
+bool IsHeredocStart(const char* p) { return p[0] == '@' && p[1] == '@' && p[2] != '\0'; }
 
-void TRakuBase::FunctionCallStatement(THashNode* word, const std::string& token) { Fail(Msg::BadSyntax, {token}); }
+const std::string& kNaraba() { return Sj("ならば"); }
+const std::string& kNara() { return Sj("なら"); }
+const std::string& kChigaeba() { return Sj("違えば"); }
+const std::string& kDenakereba() { return Sj("でなければ"); }
 
-std::string TRakuBase::FunctionCallTerm(THashNode* fn, const char*& p) { Fail(Msg::BadSyntax, {fn->Name}); }
+// Which terminator word starts at p (in the order that lets ならば win over なら).
+const std::string* TerminatorAt(const char* p) {
+  for (const std::string* t : {&kNaraba(), &kNara(), &kChigaeba(), &kDenakereba()})
+    if (StartsWith(p, *t)) return t;
+  return nullptr;
+}
 
-void TRakuBase::BindLabelParameters(THashNode* label) {}
+// Strict integer text; -1 for anything else.
+long long StrictCount(std::string_view s) {
+  s = TrimBlank(s);
+  if (s.empty()) return -1;
+  std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  if (i == s.size()) return -1;
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    if (!IsDigit(static_cast<unsigned char>(s[i]))) return -1;
+    v = v * 10 + (s[i] - '0');
+    if (v > 0x7FFFFFFF) return -1;
+  }
+  return s[0] == '-' ? -v : v;
+}
 
-void TRakuBase::StoreLabelArguments(THashNode* label) {}
+// Strict text-to-float: the whole text must be a number.
+bool StrictFloat(std::string_view s, long double& out) {
+  std::string t(TrimBlank(s));
+  if (t.empty()) return false;
+  char* end = nullptr;
+  out = std::strtold(t.c_str(), &end);
+  return end && *end == '\0';
+}
+
+}  // namespace
+
+const std::string& TRakuBase::NoSwitchMarker() { return Sj("~未定義"); }
+
+void TRakuBase::SkipAfterConditionBlock() {
+  SkipSeparators(Cur);
+  if (*Cur == ';') ++Cur;
+  for (;;) {
+    SkipSeparators(Cur);
+    if (*Cur != '\r' && *Cur != '\n') break;
+    while (*Cur == '\r' || *Cur == '\n') ++Cur;
+    ReadLinePrefix(Cur);
+  }
+}
+
+void TRakuBase::EnterBlock(TRunControl f, std::uint8_t kind) {
+  f.Kind = kind;
+  const char* start = f.Body ? f.Body->c_str() : "";
+  RunStack.Push(std::move(f));
+  Cur = start;
+}
+
+std::string TRakuBase::ConvertCondition(const std::string& text) {
+  static const std::string& kKatsu = Sj("かつ");
+  static const std::string& kMataha = Sj("または");
+  static const std::string& kGa = Sj("が");
+  static const std::string& kIjou = Sj("以上");
+  static const std::string& kIka = Sj("以下");
+  static const std::string& kHitoshii = Sj("と等しい");
+  // Cut into chunks at blanks and commas; literals and groups stay whole.
+  std::vector<std::string> chunks;
+  const char* p = text.c_str();
+  for (;;) {
+    while (*p == ' ' || *p == ',' || static_cast<unsigned char>(*p) == 0xA4 || *p == '\t') ++p;
+    if (!*p) break;
+    std::string chunk;
+    while (*p && *p != ' ' && *p != ',' && static_cast<unsigned char>(*p) != 0xA4 && *p != '\t') {
+      if (*p == '"' || *p == '`' || IsHeredocStart(p)) {
+        try {
+          chunk += ReadLiteral(p);
+        } catch (const EPlain& e) {
+          Fail(Msg::CondLiteralFailed, {e.message});
+        }
+        continue;
+      }
+      if (*p == '(') {
+        try {
+          chunk += "(" + ReadParenthesised(p) + ")";
+        } catch (const EPlain& e) {
+          Fail(Msg::CondParenFailed, {e.message});
+        }
+        continue;
+      }
+      std::size_t len = CharLen(p);
+      chunk.append(p, len);
+      p += len;
+    }
+    chunks.push_back(std::move(chunk));
+  }
+  std::string out;
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    const std::string& c = chunks[i];
+    if (c.compare(0, kKatsu.size(), kKatsu) == 0) {
+      out += " && " + c.substr(kKatsu.size());
+    } else if (c.compare(0, kMataha.size(), kMataha) == 0) {
+      out += " || " + c.substr(kMataha.size());
+    } else if (EndsWithChar(c, kGa)) {
+      out += c.substr(0, c.size() - kGa.size());
+      if (i + 1 < chunks.size()) {
+        const std::string& n = chunks[++i];
+        if (EndsWithChar(n, kIjou)) out += ">=" + n.substr(0, n.size() - kIjou.size());
+        else if (EndsWithChar(n, kIka)) out += "<=" + n.substr(0, n.size() - kIka.size());
+        else if (EndsWithChar(n, kHitoshii)) out += "=" + n.substr(0, n.size() - kHitoshii.size());
+        else out += "=" + n;
+      }
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool TRakuBase::EvaluateCondition(const std::string& converted) {
+  std::string v = Calculate(converted);
+  bool result = ValueType == "s" ? !v.empty() : TruncInt(ToNumber(v)) != 0;
+  CondResult = result ? 1 : 0;
+  return result;
+}
+
+void TRakuBase::IfStatement() {
+  struct Branch {
+    std::string condition;
+    bool whenFalse = false;
+    bool hasBlock = false;
+    TRunControl block;
+  };
+  std::vector<Branch> chain;
+  TRunControl elseBlock;
+  bool hasElse = false;
+  for (;;) {
+    if (chain.size() == 64) Fail(Msg::CondTooLong);
+    // Scan the condition up to its terminator word; a line end may come
+    // before the terminator only when the terminator opens the next line.
+    SkipSeparators(Cur);
+    const char* start = Cur;
+    const char* p = Cur;
+    const char* condEnd = nullptr;
+    const std::string* term = nullptr;
+    for (;;) {
+      if (!*p) Fail(Msg::CondNoTerminator);
+      if ((term = TerminatorAt(p))) {
+        condEnd = p;
+        break;
+      }
+      if (*p == '\r' || *p == '\n') {
+        condEnd = p;
+        while (*p == '\r' || *p == '\n') ++p;
+        ReadLinePrefix(p);
+        SkipBlanks(p);
+        term = TerminatorAt(p);
+        if (!term) Fail(Msg::CondNoTerminator);
+        break;
+      }
+      if (*p == '"' || *p == '`' || IsHeredocStart(p)) {
+        try {
+          ReadLiteral(p);
+        } catch (const EPlain& e) {
+          Fail(Msg::CondLiteralFailed, {e.message});
+        }
+        continue;
+      }
+      p += CharLen(p);
+    }
+    Branch nb;
+    nb.condition = ConvertCondition(std::string(start, condEnd - start));
+    chain.push_back(std::move(nb));
+    Branch* b = &chain.back();
+    Cur = p;
+    if (term == &kNaraba() || term == &kNara() || term == &kDenakereba()) {
+      b->whenFalse = term == &kDenakereba();
+      ReadWord(Cur);
+      SkipSeparators(Cur);
+      b->block = ReadBlock();
+      b->hasBlock = true;
+      SkipAfterConditionBlock();
+    }
+    // An else part: another もし or the else block.
+    const std::string* other = nullptr;
+    if (StartsWith(Cur, kChigaeba())) other = &kChigaeba();
+    else if (StartsWith(Cur, kDenakereba())) other = &kDenakereba();
+    if (!other) break;
+    Cur += other->size();
+    for (;;) {
+      SkipSeparators(Cur);
+      if (*Cur != '\r' && *Cur != '\n') break;
+      while (*Cur == '\r' || *Cur == '\n') ++Cur;
+      ReadLinePrefix(Cur);
+    }
+    static const std::string& kMoshi = Sj("もし");
+    if (StartsWith(Cur, kMoshi)) {
+      Cur += kMoshi.size();
+      continue;
+    }
+    elseBlock = ReadBlock();
+    hasElse = true;
+    SkipAfterConditionBlock();
+    break;
+  }
+  // Evaluate in order until one branch selects its block.
+  const TRunControl* chosen = nullptr;
+  bool decided = false;
+  for (auto& b : chain) {
+    bool v = EvaluateCondition(b.condition);
+    if (b.whenFalse ? !v : v) {
+      decided = true;
+      if (b.hasBlock) chosen = &b.block;
+      break;
+    }
+  }
+  if (!decided && hasElse) chosen = &elseBlock;
+  CondResult = -1;
+  if (chosen) {
+    TRunControl f = *chosen;
+    f.ExitPos = Cur;
+    EnterBlock(std::move(f), FrameIf);
+  }
+}
+
+void TRakuBase::QuestionCondition() {
+  if (ArgStack.Empty()) Fail(Msg::BadSyntax, {"?"});
+  std::string word = ArgStack.Pop();
+  std::string v = Calculate(word);
+  CondResult = TruncInt(ToNumber(v)) != 0 ? 1 : 0;
+  SkipSeparators(Cur);
+  if (*Cur == '\r' || *Cur == '\n') {
+    while (*Cur == '\r' || *Cur == '\n') ++Cur;
+    ReadLinePrefix(Cur);
+    SkipSeparators(Cur);
+  }
+  TRunControl thenBlock, elseBlock;
+  bool hasThen = false, hasElse = false;
+  const std::string* term = TerminatorAt(Cur);
+  if (!term || term == &kNaraba() || term == &kNara()) {
+    if (term) {
+      ReadWord(Cur);
+      SkipSeparators(Cur);
+    }
+    thenBlock = ReadBlock();
+    hasThen = true;
+    SkipAfterConditionBlock();
+    term = TerminatorAt(Cur);
+  }
+  if (term == &kChigaeba() || term == &kDenakereba()) {
+    Cur += term->size();
+    SkipAfterConditionBlock();
+    static const std::string& kMoshi = Sj("もし");
+    if (StartsWith(Cur, kMoshi)) FailText(Text(Msg::ShortCondNested));
+    elseBlock = ReadBlock();
+    hasElse = true;
+    SkipAfterConditionBlock();
+  }
+  int result = CondResult;
+  CondResult = -1;
+  if (result == 1 && hasThen) {
+    thenBlock.ExitPos = Cur;
+    EnterBlock(std::move(thenBlock), FrameIf);
+  } else if (result == 0 && hasElse) {
+    elseBlock.ExitPos = Cur;
+    EnterBlock(std::move(elseBlock), FrameElse);
+  }
+}
+
+void TRakuBase::CaseChoice(const std::string& choiceText) {
+  static const std::string& kOther = Sj("その他");
+  static const std::string& kIjou = Sj("以上");
+  static const std::string& kIka = Sj("以下");
+  TRunControl block = ReadBlock();
+  bool match = false;
+  if (SwitchValue != NoSwitchMarker()) {
+    if (choiceText == kOther) {
+      match = true;
+    } else if (EndsWithChar(choiceText, kIjou)) {
+      match = ToNumber(SwitchValue) >= ToNumber(EvalValue(choiceText.substr(0, choiceText.size() - kIjou.size())));
+    } else if (EndsWithChar(choiceText, kIka)) {
+      match = ToNumber(SwitchValue) <= ToNumber(EvalValue(choiceText.substr(0, choiceText.size() - kIka.size())));
+    } else {
+      match = EvalValue(choiceText) == SwitchValue;
+    }
+  }
+  if (!match) return;
+  SwitchValue = NoSwitchMarker();
+  block.ExitPos = Cur;
+  EnterBlock(std::move(block), FrameCase);
+}
+
+void TRakuBase::TimesLoop(const std::string& countText) {
+  long long count = StrictCount(EvalValue(countText));
+  TRunControl f = ReadBlock();
+  if (count < 1) return;
+  f.Counter = 1;
+  f.Limit = static_cast<std::int32_t>(count);
+  CountWord->Value = "1";
+  CountWord->Info = "e";
+  EnterBlock(std::move(f), FrameTimes);
+}
+
+void TRakuBase::LeaveLoop() {
+  TRunControl f;
+  for (;;) {
+    if (!RunStack.Pop(f)) return;
+    if (f.Kind == FrameIf || f.Kind == FrameElse || f.Kind == FrameCase) continue;
+    break;
+  }
+  switch (f.Kind) {
+    case FrameFor:
+    case FrameTimes:
+    case FrameEach:
+    case FrameWhile:
+      Cur = f.ExitPos;
+      break;
+    case FrameCall:
+      Cur = f.ReturnPos;
+      if (f.OwnsScope) Words.PopScope();
+      // The caller's file comes back too, so later messages name it.
+      SourceName = f.FileName;
+      break;
+    case FrameEvent:
+      Cur = f.ReturnPos;
+      if (f.OwnsScope) Words.PopScope();
+      break;
+    case FrameLocal:
+      Cur = f.ExitPos;
+      Words.PopScope();
+      break;
+    default:
+      break;
+  }
+}
+
+void TRakuBase::ContinueLoop() {
+  if (RunStack.Count() == 0) {
+    Cur = nullptr;
+    return;
+  }
+  TRunControl f;
+  TRunControl lastDropped;
+  bool found = false;
+  while (RunStack.Pop(f)) {
+    if (f.Kind == FrameIf || f.Kind == FrameElse || f.Kind == FrameCase) {
+      lastDropped = std::move(f);
+      continue;
+    }
+    found = true;
+    break;
+  }
+  TRunControl& frame = found ? f : lastDropped;
+  SourceName = frame.FileName;
+  RunStack.Push(std::move(frame));
+  CheckRunControl();
+}
+
+namespace {
+
+void CmdIf(TRakuBase& r, Args&) { r.IfStatement(); }
+
+void CmdSwitch(TRakuBase& r, Args& a) { r.SwitchValue = a.Text(0); }
+
+void CmdFor(TRakuBase& r, Args& a) {
+  static const std::string& kName = Sj("繰り返す");
+  long double end, start;
+  if (!StrictFloat(a.Text(2), end)) Fail(Msg::NeedNumber, {kName});
+  if (!StrictFloat(a.Text(1), start)) Fail(Msg::NeedNumber, {kName});
+  long long e = TruncInt(end), s = TruncInt(start);
+  const std::string& name = a.Raw(0);
+  THashNode* counter = r.Words.FindAny(name, false);
+  if (!counter) {
+    auto n = THashNode::Variable(name, "0", 0, false);
+    n->Info = "e";
+    counter = n.get();
+    r.Words.Add(std::move(n));
+  } else if (counter->Kind != KindVariable || counter->Reserved) {
+    Fail(Msg::CounterNotVariable, {kName});
+  }
+  TRunControl f = r.ReadBlock();
+  if (e < s) return;
+  counter->Value = IntText(s);
+  counter->Info = "e";
+  f.Counter = static_cast<std::int32_t>(s);
+  f.Limit = static_cast<std::int32_t>(e);
+  f.CounterName = name;
+  r.EnterBlock(std::move(f), FrameFor);
+}
+
+void CmdEach(TRakuBase& r, Args& a) {
+  const std::string& raw = a.Raw(0);
+  std::string value;
+  THashNode* n = r.Words.FindAny(raw, false);
+  if (n && n->Kind == KindDictionary) value = n->Dict ? n->Dict->NamesText() : std::string();
+  else if (n && n->Kind == KindVariable) value = n->Value;
+  else value = a.Text(0);
+  auto items = std::make_shared<std::vector<std::string>>();
+  SplitLines(value, *items);
+  TRunControl f = r.ReadBlock();
+  if (items->empty()) return;
+  f.Counter = 1;
+  f.Limit = static_cast<std::int32_t>(items->size());
+  r.SetResult((*items)[0], "s");
+  r.CountWord->Value = "1";
+  r.CountWord->Info = "e";
+  f.Items = std::move(items);
+  r.EnterBlock(std::move(f), FrameEach);
+}
+
+void CmdWhile(TRakuBase& r, Args& a) {
+  std::string cond = ConvertSourceChars(a.Raw(0));
+  TRunControl f = r.ReadBlock();
+  if (cond.empty() || cond == "``") return;
+  if (cond.size() >= 2 && cond.front() == '`' && cond.back() == '`') {
+    std::string inner;
+    for (std::size_t i = 1; i + 1 < cond.size(); ++i) {
+      inner.push_back(cond[i]);
+      if (cond[i] == '`' && i + 2 < cond.size() && cond[i + 1] == '`') ++i;
+    }
+    cond = std::move(inner);
+  }
+  std::string v = r.Calculate(cond);
+  if (TruncInt(ToNumber(v)) == 0) return;
+  f.Counter = 1;
+  f.Limit = -1;
+  f.Condition = cond;
+  r.CountWord->Value = "1";
+  r.CountWord->Info = "e";
+  r.EnterBlock(std::move(f), FrameWhile);
+}
+
+void CmdBreak(TRakuBase& r, Args&) { r.LeaveLoop(); }
+
+void CmdContinue(TRakuBase& r, Args&) { r.ContinueLoop(); }
+
+}  // namespace
+
+const CommandRow kControlCommands[] = {
+    {"もし", "", "条件によって実行する", CmdIf},
+    {"条件分岐", "?で", "値によって処理を分ける", CmdSwitch},
+    {"繰り返す", "?を,?から,?まで", "変数を数えながら繰り返す", CmdFor},
+    {"反復", "?を", "行ごとに繰り返す", CmdEach},
+    {"ループ", "?で", "条件が成り立つ間繰り返す", CmdWhile},
+    {"抜ける", "", "繰り返しを抜ける", CmdBreak},
+    {"続ける", "", "繰り返しの次へ進む", CmdContinue},
+};
+
+const Family kControlFamily = {"control", kControlCommands, {}};
 
 }  // namespace raku

@@ -267,7 +267,7 @@ void CmdNaraAlone(TRakuBase&, Args&) { Fail(Msg::NaraAlone); }
 // ---- debugging
 
 void CmdDebug(TRakuBase& r, Args&) {
-  if (!r.host.ShowDebugWindow(r.FormatError(""))) r.Quit();
+  if (!r.host.ShowDebugWindow(r.DebugReport())) r.Quit();
 }
 
 void CmdLineStop(TRakuBase& r, Args&) { r.LineStop = true; }

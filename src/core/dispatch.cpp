@@ -37,6 +37,42 @@ bool ParticleMatches(std::string_view word, const std::string& slot) {
 
 }  // namespace
 
+// A word such as `大`と表示 or Aを表示して carries its command after a particle
+// with no blank between them: split it into the argument (up to and
+// including the particle) and the callable word after it.
+bool TRakuBase::SplitParticleCommand(const std::string& word, std::string& argument, THashNode*& command) {
+  static const char* const kParticles[] = {"から", "まで", "より", "を", "に", "へ", "で", "と", "の", "が"};
+  std::size_t i = 0;
+  if (!word.empty() && word[0] == '`') {
+    // A quoted value is never split inside.
+    for (i = 1; i < word.size(); ++i) {
+      if (word[i] == '`') {
+        if (i + 1 < word.size() && word[i + 1] == '`') {
+          ++i;
+          continue;
+        }
+        ++i;
+        break;
+      }
+    }
+  }
+  for (; i < word.size(); i += CharLen(word, i)) {
+    for (const char* particle : kParticles) {
+      const std::string& pt = Sj(particle);
+      if (word.compare(i, pt.size(), pt) != 0) continue;
+      std::size_t rest = i + pt.size();
+      if (rest >= word.size() || i == 0) continue;
+      THashNode* n = Words.FindAny(std::string_view(word).substr(rest), true);
+      if (IsCallable(n)) {
+        argument = word.substr(0, rest);
+        command = n;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 void TRakuBase::WordChecks(std::string token) {
   static const std::string& kNo = Sj("の");
   static const std::string& kHa = Sj("は");
@@ -99,6 +135,12 @@ void TRakuBase::WordChecks(std::string token) {
       RunWordNow(n);
       return;
     }
+    std::string argument;
+    if (*Cur != '(' && SplitParticleCommand(token, argument, n)) {
+      ArgStack.Push(std::move(argument));
+      RunWordNow(n);
+      return;
+    }
   }
   // 8, 9. Heads that read their own block.
   std::string stripped = StripOkurigana(token);
@@ -145,6 +187,13 @@ void TRakuBase::ExecuteStatement() {
     DispatchId(id, word, false);
   } else {
     THashNode* node = Words.FindAny(word, true);
+    if (!node) {
+      std::string argument;
+      if (SplitParticleCommand(word, argument, node)) {
+        ArgStack.Push(std::move(argument));
+        word = node->Name;
+      }
+    }
     if (!node) {
       std::string text;
       for (const auto& w : ArgStack.Items()) text += w + ",";
@@ -217,12 +266,26 @@ void TRakuBase::BindArguments(const CommandDef& def, const std::string& name) {
   if (items.size() > 5000) Fail(Msg::StackFull);
 }
 
-void TRakuBase::Dispatch(THashNode* word) { DispatchId(word->Tag, word->Name, true); }
+void TRakuBase::Dispatch(THashNode* word) {
+  int id = word->Tag;
+  if (id >= 0 && id < static_cast<int>(Commands.size()) && word->Args != Commands[id].pattern) {
+    // A command renamed with a new pattern (名義変更) binds by that pattern.
+    CommandDef renamed = Commands[id];
+    renamed.pattern = word->Args;
+    renamed.particles = PatternParticles(word->Args);
+    DispatchDef(renamed, true);
+    return;
+  }
+  DispatchId(id, word->Name, true);
+}
 
 void TRakuBase::DispatchId(int id, const std::string& wordName, bool bind) {
   if (id < 0 || id >= static_cast<int>(Commands.size()) || !Commands[id].handler)
     Fail(Msg::BrokenLink, {wordName});
-  const CommandDef& def = Commands[id];
+  DispatchDef(Commands[id], bind);
+}
+
+void TRakuBase::DispatchDef(const CommandDef& def, bool bind) {
   std::size_t n = def.particles.size();
   if (bind) {
     BindArguments(def, def.name);
@@ -410,18 +473,7 @@ void TRakuBase::RegisterAll() {
       def.name = Utf8ToSjis(row.name);
       def.pattern = Utf8ToSjis(row.pattern);
       def.handler = row.handler;
-      if (!def.pattern.empty()) {
-        std::string_view pat(def.pattern);
-        std::size_t start = 0;
-        for (;;) {
-          std::size_t comma = pat.find(',', start);
-          std::string_view slot = TrimBlank(pat.substr(start, comma == std::string_view::npos ? pat.npos : comma - start));
-          if (!slot.empty() && slot[0] == '?') slot.remove_prefix(1);
-          def.particles.emplace_back(slot);
-          if (comma == std::string_view::npos) break;
-          start = comma + 1;
-        }
-      }
+      def.particles = PatternParticles(def.pattern);
       int id = static_cast<int>(Commands.size());
       Words.Add(std::make_unique<THashNode>(StripOkurigana(def.name), def.pattern, "", "", id, KindCommand, true));
       Commands.push_back(std::move(def));

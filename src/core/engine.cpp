@@ -48,13 +48,14 @@ void TRakuBase::Run() {
       last = Cur;
       ReadStatementToken();
     } catch (const ERaku& e) {
-      HandleRunError(e.message, true);
       RecoverAfterError(stepStart, last);
+      HandleRunError(e.message, true);
     } catch (const EPlain& e) {
       ERaku formatted = MakeError(e.message);
-      HandleRunError(formatted.message, true);
       RecoverAfterError(stepStart, last);
+      HandleRunError(formatted.message, true);
     }
+    if ((++PollCounter & 1023) == 0) PollControlChannel();
   }
 }
 
@@ -189,7 +190,6 @@ void TRakuBase::CallLabel(THashNode* label) {
   f.OwnsScope = true;
   SourceName = label->Info;
   Words.PushScope();
-  StoreLabelArguments(label);
   RunStack.Push(std::move(f));
   Cur = label->Body;
 }

@@ -122,7 +122,7 @@ void TRakuBase::HandleRunError(const std::string& message, bool scriptError) {
     case ErrorChoice::Continue:
       break;
     case ErrorChoice::Debug:
-      if (!host.ShowDebugWindow(FormatError(""))) {
+      if (!host.ShowDebugWindow(DebugReport())) {
         StopRequested = true;
         Cur = nullptr;
         Closed = true;

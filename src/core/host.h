@@ -30,6 +30,11 @@ class Host {
   virtual ErrorChoice ShowErrorWindow(const std::string& log) = 0;
   // The debug window; returns false when the user ends the program there.
   virtual bool ShowDebugWindow(const std::string& report) = 0;
+  // A question with one button per line of `buttons`: the chosen line's
+  // index, or -1 when the dialog was closed without a choice.
+  virtual int SelectButton(const std::string& question, const std::string& buttons) = 0;
+  // The memo dialog: shows `text` for editing and returns what is left in it.
+  virtual std::string MemoDialog(const std::string& caption, const std::string& text) = 0;
 
   // The main window was asked to show itself (unless the script hides it).
   virtual void ShowMainWindow() {}

@@ -92,4 +92,38 @@ std::string AbsoluteFolder(std::string_view sjisPath) {
   return result;
 }
 
+std::string CanonicalPath(std::string_view sjisPath) {
+  std::string os = ToOsPath(sjisPath);
+  if (os.empty() || os[0] != '/') os = ToOsPath(CurrentFolder()) + os;
+  // Walk the components as the kernel would: while the path exists, each
+  // step is resolved for real (links followed, ".." taken physically);
+  // the missing rest is appended as written.
+  std::string cur = "/";
+  bool exists = true;
+  char buf[PATH_MAX];
+  std::size_t i = 0;
+  while (i <= os.size()) {
+    std::size_t j = os.find('/', i);
+    if (j == std::string::npos) j = os.size();
+    std::string part = os.substr(i, j - i);
+    i = j + 1;
+    if (part.empty() || part == ".") continue;
+    std::string next = cur == "/" ? "/" + part : cur + "/" + part;
+    if (exists && realpath(next.c_str(), buf)) {
+      cur = buf;
+      continue;
+    }
+    exists = false;
+    if (part == "..") {
+      std::size_t slash = cur.rfind('/');
+      cur = slash == 0 ? "/" : cur.substr(0, slash);
+    } else {
+      cur = next;
+    }
+  }
+  bool folder = !sjisPath.empty() && (sjisPath.back() == '/' || sjisPath.back() == '\\');
+  if (folder && cur.back() != '/') cur += '/';
+  return FromOsPath(cur);
+}
+
 }  // namespace raku

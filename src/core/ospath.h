@@ -20,5 +20,8 @@ std::string FolderPart(std::string_view sjisPath);
 std::string AbsoluteFolder(std::string_view sjisPath);
 // The current working folder, ending in "/".
 std::string CurrentFolder();
+// The canonical form of a path (Shift-JIS): relative to the working folder,
+// "." and ".." resolved, symbolic links of the existing part followed.
+std::string CanonicalPath(std::string_view sjisPath);
 
 }  // namespace raku

@@ -18,6 +18,8 @@
 
 namespace raku {
 
+// The particle of each slot of an argument pattern such as "?を,?から".
+std::vector<std::string> PatternParticles(const std::string& pattern);
 std::string TextDictGet(std::string_view text, std::string_view key);
 std::string TextDictSet(std::string_view text, std::string_view key, std::string_view value);
 
@@ -109,10 +111,25 @@ class TRakuBase {
   bool CloseRequest();
   void Quit();  // おわり
   void RecoverAfterError(const char* stepStart, const char*& last);
-  // Parameters of a label called with a parameter list (functions).
+  // Binds the statement's words to a label's parameter list into FuncArgs.
   void BindLabelParameters(THashNode* label);
-  void StoreLabelArguments(THashNode* label);
-  std::vector<std::string> PendingLabelArgs;
+
+  // ---- conditions and loops (control.cpp)
+  int CondResult = -1;
+  std::string SwitchValue;  // the value of 条件分岐, or the "no choice" marker
+  static const std::string& NoSwitchMarker();
+  void IfStatement();
+  bool EvaluateCondition(const std::string& converted);
+  std::string ConvertCondition(const std::string& text);
+  void SkipAfterConditionBlock();
+  void EnterBlock(TRunControl f, std::uint8_t kind);
+  void LeaveLoop();
+  void ContinueLoop();
+
+  // ---- functions (functions.cpp)
+  std::vector<std::string> FuncArgs;
+  // Runs name(...) with p at "(": the value of それ at the end, それ restored.
+  std::string CallFunction(THashNode* fn, const char*& p);
   void JumpTo(const std::string& name);
   void Return();
 
@@ -148,6 +165,7 @@ class TRakuBase {
   void BindArguments(const CommandDef& def, const std::string& name);
   void Dispatch(THashNode* word);
   void DispatchId(int id, const std::string& name, bool bind);
+  void DispatchDef(const CommandDef& def, bool bind);
   void Assign(const std::string& target, const char*& p);
 
   // ---- errors (errors.cpp)
@@ -166,6 +184,19 @@ class TRakuBase {
   [[noreturn]] void RaiseError(Msg id, std::initializer_list<std::string_view> args = {});
   void HandleRunError(const std::string& message, bool scriptError);
   void Warn(std::string_view message);
+  // The debug report of the console: the current line and the frames.
+  std::string DebugReport();
+  // The write-access check: true when the write must not happen.
+  bool CheckWriteAccess(const std::string& path, const std::string& question);
+  int EffectiveSecurityLevel();
+  std::vector<std::string> LogList;  // ログる: name;count;limit;collected
+  // The control channel of a companion editor (a local socket).
+  void OpenControlChannel();
+  void CloseControlChannel();
+  void PollControlChannel();
+  int ControlSocket = -1;
+  std::string ControlSocketPath;
+  unsigned PollCounter = 0;
 
  private:
   std::vector<const Family*> families_;
@@ -177,6 +208,7 @@ class TRakuBase {
   void CaseChoice(const std::string& choiceText);
   void FunctionCallStatement(THashNode* word, const std::string& token);
   void RunWordNow(THashNode* word);
+  bool SplitParticleCommand(const std::string& word, std::string& argument, THashNode*& command);
   void PushNumberToken();
   void PushLiteralToken(bool heredoc);
   void PushElementToken();

@@ -384,7 +384,7 @@ void TRakuBase::ReadStatementToken() {
       return;
     case '\r':
     case '\n': {
-      if (LineStop && !host.ShowDebugWindow(FormatError(""))) {
+      if (LineStop && !host.ShowDebugWindow(DebugReport())) {
         Quit();
         return;
       }

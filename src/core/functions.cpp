@@ -1,0 +1,331 @@
+// User functions: labels with parameter lists, the name(...) call form,
+// FuncArgs and the commands that read it, local variables and ここから/ここまで.
+#include <cstring>
+
+#include "core/args.h"
+#include "core/chars.h"
+#include "core/core_family.h"
+#include "core/encoding.h"
+#include "core/halfwidth.h"
+#include "core/numbers.h"
+#include "core/raku.h"
+#include "core/sjis.h"
+
+namespace raku {
+
+namespace {
+
+bool IsHeredocStart(const char* p) { return p[0] == '@' && p[1] == '@' && p[2] != '\0'; }
+
+// Splits an argument list at the commas that stand outside literals and groups.
+std::vector<std::string> SplitArgumentList(TRakuBase& r, const std::string& text) {
+  std::vector<std::string> out;
+  const char* p = text.c_str();
+  std::string cur;
+  bool any = false;
+  while (*p) {
+    char c = *p;
+    if (c == '"' || c == '`' || IsHeredocStart(p)) {
+      cur += r.ReadLiteral(p);
+      any = true;
+      continue;
+    }
+    if (c == '(') {
+      cur += "(" + r.ReadParenthesised(p) + ")";
+      any = true;
+      continue;
+    }
+    if (c == ',' || static_cast<unsigned char>(c) == 0xA4) {
+      out.push_back(TrimBlankStr(cur));
+      cur.clear();
+      ++p;
+      any = true;
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      // A line break inside the list: skip it with its line prefix.
+      while (*p == '\r' || *p == '\n') ++p;
+      r.ReadLinePrefix(p);
+      continue;
+    }
+    std::size_t len = CharLen(p);
+    cur.append(p, len);
+    p += len;
+    if (c != ' ' && c != '\t') any = true;
+  }
+  if (any) out.push_back(TrimBlankStr(cur));
+  return out;
+}
+
+std::vector<std::string> ParticlesOf(const std::string& pattern) {
+  std::vector<std::string> particles;
+  if (pattern.empty()) return particles;
+  std::string_view pat(pattern);
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = pat.find(',', start);
+    std::string_view slot = TrimBlank(pat.substr(start, comma == std::string_view::npos ? pat.npos : comma - start));
+    if (!slot.empty() && slot[0] == '?') slot.remove_prefix(1);
+    particles.emplace_back(slot);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return particles;
+}
+
+}  // namespace
+
+std::vector<std::string> PatternParticles(const std::string& pattern) { return ParticlesOf(pattern); }
+
+void TRakuBase::BindLabelParameters(THashNode* label) {
+  if (label->Args.empty()) return;
+  CommandDef def;
+  def.name = label->Name;
+  def.pattern = label->Args;
+  def.particles = ParticlesOf(label->Args);
+  BindArguments(def, label->Name);
+  std::size_t n = 0;
+  for (char c : label->Args)
+    if (c == '?') ++n;
+  auto& items = ArgStack.Items();
+  n = std::min(n, items.size());
+  std::vector<std::string> words(std::make_move_iterator(items.end() - n), std::make_move_iterator(items.end()));
+  items.resize(items.size() - n);
+  FuncArgs.clear();
+  for (const auto& w : words) FuncArgs.push_back(EvalValue(w));
+}
+
+std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
+  std::string inner = ReadParenthesised(p);
+  std::vector<std::string> args = SplitArgumentList(*this, inner);
+  std::string savedValue = ResultWord->Value, savedInfo = ResultWord->Info;
+  std::vector<std::string> savedArgs;
+  savedArgs.swap(ArgStack.Items());
+  for (auto& a : args) ArgStack.Push(std::move(a));
+  bool savedLoose = LooseBinding;
+  LooseBinding = true;
+  auto restore = [&]() {
+    LooseBinding = savedLoose;
+    ArgStack.Items().swap(savedArgs);
+  };
+  std::string value, type;
+  try {
+    if (fn->Kind == KindCommand) {
+      Dispatch(fn);
+      if (!ArgStack.Empty()) {
+        std::string rest;
+        for (std::size_t i = 0; i < ArgStack.Count(); ++i) {
+          if (i) rest += "\r\n";
+          rest += ArgStack.Peek(i);
+        }
+        Fail(Msg::TooManyArgs, {fn->Name, rest});
+      }
+      value = ResultWord->Value;
+      type = ResultWord->Info;
+    } else if (fn->Kind == KindLabel) {
+      // Bind while LooseBinding is set, then run the routine to its return.
+      const char* savedCur = Cur;
+      std::string savedSource = SourceName;
+      RunStack.PushLevel();
+      try {
+        BindLabelParameters(fn);
+        ArgStack.Clear();
+        LooseBinding = savedLoose;
+        TRunControl f;
+        f.Kind = FrameCall;
+        f.ReturnPos = nullptr;
+        f.ExitPos = fn->Body;
+        f.FileName = SourceName;
+        f.OwnsScope = true;
+        SourceName = fn->Info;
+        Words.PushScope();
+        RunStack.Push(std::move(f));
+        Cur = fn->Body;
+        Run();
+      } catch (...) {
+        for (const auto& fr : RunStack.Frames())
+          if (fr.OwnsScope) Words.PopScope();
+        RunStack.PopLevel();
+        Cur = savedCur;
+        SourceName = savedSource;
+        throw;
+      }
+      for (const auto& fr : RunStack.Frames())
+        if (fr.OwnsScope) Words.PopScope();
+      RunStack.PopLevel();
+      Cur = savedCur;
+      SourceName = savedSource;
+      value = ResultWord->Value;
+      type = ResultWord->Info;
+    }
+  } catch (...) {
+    restore();
+    ResultWord->Value = savedValue;
+    ResultWord->Info = savedInfo;
+    throw;
+  }
+  restore();
+  ResultWord->Value = std::move(savedValue);
+  ResultWord->Info = std::move(savedInfo);
+  ValueType = type.empty() ? std::string() : std::string(1, type.back());
+  return value;
+}
+
+std::string TRakuBase::FunctionCallTerm(THashNode* fn, const char*& p) { return CallFunction(fn, p); }
+
+void TRakuBase::FunctionCallStatement(THashNode* word, const std::string& token) {
+  std::string value = CallFunction(word, Cur);
+  std::string type = ValueType;
+  const char* q = Cur;
+  SkipBlanks(q);
+  if (*q == '\0' || *q == '\r' || *q == '\n' || *q == ';') {
+    SetResult(std::move(value), type);
+    return;
+  }
+  std::string arg = type == "s" ? Quote(value) : value;
+  arg += ReadParticle(Cur);
+  WordChecks(std::move(arg));
+}
+
+namespace {
+
+std::string Unquoted(const std::string& raw) {
+  if (raw.size() >= 2 && raw.front() == '`' && raw.back() == '`') {
+    std::string out;
+    for (std::size_t i = 1; i + 1 < raw.size(); ++i) {
+      out.push_back(raw[i]);
+      if (raw[i] == '`' && i + 2 < raw.size() && raw[i + 1] == '`') ++i;
+    }
+    return out;
+  }
+  return raw;
+}
+
+THashNode* TargetVariable(TRakuBase& r, const std::string& raw) {
+  std::string name = Unquoted(raw);
+  THashNode* n = r.Words.FindAny(name, false);
+  if (!n) n = r.NewVariable(name);
+  if (n->Kind == KindVariable && n->Reserved) Fail(Msg::ReadOnly, {name});
+  return n;
+}
+
+void CmdDefineFunction(TRakuBase& r, Args& a) {
+  static const std::string& kName = Sj("関数定義");
+  std::string params = ConvertSourceChars(a.Text(1));
+  std::string name = Unquoted(a.Raw(0));
+  THashNode* label = r.Words.FindAny(name, false);
+  if (!label) FailText(Text(Msg::BadArguments, {kName}) + RawText(Msg::LabelNotDefined));
+  label->Args = params;
+  std::string stripped = StripOkurigana(label->Name);
+  if (stripped != label->Name) {
+    auto copy = std::make_unique<THashNode>();
+    copy->CopyFrom(label);
+    copy->Name = stripped;
+    r.Words.Add(std::move(copy));
+  }
+}
+
+void CmdGetArgs(TRakuBase& r, Args& a) {
+  THashNode* target = TargetVariable(r, a.Raw(0));
+  r.ResultWord->Info = "s";
+  if (r.FuncArgs.empty()) return;
+  std::string out;
+  for (std::size_t i = 0; i < r.FuncArgs.size(); ++i) {
+    if (i) out += '\r';
+    out += TrimBlankStr(r.FuncArgs[i]);
+  }
+  target->Value = std::move(out);
+  target->Info = "s";
+  r.FuncArgs.clear();
+}
+
+void CmdGetArg(TRakuBase& r, Args& a) {
+  long long n = a.Int(1);
+  THashNode* target = TargetVariable(r, a.Raw(0));
+  if (n >= 1 && static_cast<std::size_t>(n) <= r.FuncArgs.size()) {
+    target->Value = r.FuncArgs[n - 1];
+  } else {
+    target->Value.clear();
+  }
+  target->Info = "s";
+}
+
+void CmdLocal(TRakuBase& r, Args& a) {
+  static const std::string& kSore = Sj("それ");
+  const std::string& raw = a.Raw(0);
+  if (raw == kSore || a.Omitted()) Fail(Msg::SoreNotLocal);
+  std::vector<std::string> names;
+  if (!raw.empty() && (raw[0] == '"' || raw[0] == '`')) {
+    std::vector<std::string> lines;
+    SplitLines(a.Text(0), lines);
+    for (auto& l : lines)
+      if (!TrimBlank(l).empty()) names.push_back(TrimBlankStr(l));
+  } else {
+    names.push_back(raw);
+  }
+  for (const auto& name : names)
+    r.Words.AddLocal(THashNode::Variable(name, "", r.Depth() - 1, false));
+}
+
+void CmdScopeStart(TRakuBase& r, Args&) {
+  static const std::string& kKokomade = Sj("ここまで");
+  static const std::string& kKokokara = Sj("ここから");
+  const char* p = r.Cur;
+  int depth = 1;
+  while (*p) {
+    while (*p == ' ' || *p == '\t' || *p == ',' || static_cast<unsigned char>(*p) == 0xA4) ++p;
+    if (!*p) break;
+    if (std::strncmp(p, kKokomade.data(), kKokomade.size()) == 0) {
+      if (--depth == 0) {
+        p += kKokomade.size();
+        break;
+      }
+      p += kKokomade.size();
+      continue;
+    }
+    if (std::strncmp(p, kKokokara.data(), kKokokara.size()) == 0) {
+      ++depth;
+      p += kKokokara.size();
+      continue;
+    }
+    if (*p == '"' || *p == '`' || IsHeredocStart(p)) {
+      r.ReadLiteral(p);
+      continue;
+    }
+    p += CharLen(p);
+  }
+  if (depth != 0) Fail(Msg::NoKokomade);
+  TRunControl f;
+  f.Kind = FrameLocal;
+  f.ReturnPos = r.Cur;
+  f.ExitPos = p;
+  f.FileName = r.SourceName;
+  f.OwnsScope = true;
+  r.Words.PushScope();
+  r.RunStack.Push(std::move(f));
+}
+
+void CmdScopeEnd(TRakuBase& r, Args&) {
+  TRunControl f;
+  if (!r.RunStack.Pop(f)) return;
+  if (f.Kind != FrameLocal) {
+    r.RunStack.Push(std::move(f));
+    Fail(Msg::KokoMismatch);
+  }
+  r.Words.PopScope();
+}
+
+const CommandRow kCommands[] = {
+    {"関数定義", "?を,?で", "ラベルに引数の形式を与える", CmdDefineFunction},
+    {"引数取得", "?に", "呼ばれたときの引数をすべて得る", CmdGetArgs},
+    {"引数得る", "?に,?番目の", "呼ばれたときの引数を一つ得る", CmdGetArg},
+    {"ローカル変数", "?を", "ローカル変数を宣言する", CmdLocal},
+    {"ここから", "", "ローカル変数の範囲を始める", CmdScopeStart},
+    {"ここまで", "", "ローカル変数の範囲を終える", CmdScopeEnd},
+};
+
+}  // namespace
+
+const Family kFunctionFamily = {"functions", kCommands, {}};
+
+}  // namespace raku
