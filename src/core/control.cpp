@@ -75,6 +75,9 @@ void TRakuBase::SkipAfterConditionBlock() {
 
 void TRakuBase::EnterBlock(TRunControl f, std::uint8_t kind) {
   f.Kind = kind;
+  // Execution goes on after the construct, on the line the reader reached.
+  if (kind == FrameIf || kind == FrameElse || kind == FrameCase) f.ExitLine = LineNo;
+  LineNo = f.StartLine;
   const char* start = f.Body ? f.Body->c_str() : "";
   RunStack.Push(std::move(f));
   Cur = start;

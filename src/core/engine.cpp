@@ -90,18 +90,23 @@ void TRakuBase::CheckRunControl() {
   try {
     auto repeat = [&]() {
       const char* start = f.Body ? f.Body->c_str() : f.ReturnPos;
+      LineNo = f.StartLine;
       RunStack.Push(f);
       Cur = start;
+    };
+    auto leave = [&](const char* pos) {
+      Cur = pos;
+      LineNo = f.ExitLine;
     };
     switch (f.Kind) {
       case FrameIf:
       case FrameElse:
       case FrameCase:
-        Cur = f.ExitPos;
+        leave(f.ExitPos);
         break;
       case FrameFor:
         if (f.Counter == f.Limit) {
-          Cur = f.ExitPos;
+          leave(f.ExitPos);
         } else {
           f.Counter += (f.Limit > f.Counter) ? 1 : -1;
           if (THashNode* v = Words.FindAny(f.CounterName, false)) {
@@ -113,7 +118,7 @@ void TRakuBase::CheckRunControl() {
         break;
       case FrameTimes:
         if (f.Counter >= f.Limit) {
-          Cur = f.ExitPos;
+          leave(f.ExitPos);
         } else {
           f.Counter += 1;
           CountWord->Value = IntText(f.Counter);
@@ -123,13 +128,13 @@ void TRakuBase::CheckRunControl() {
         break;
       case FrameCall:
       case FrameEvent:
-        Cur = f.ReturnPos;
+        leave(f.ReturnPos);
         SourceName = f.FileName;
         if (f.OwnsScope) Words.PopScope();
         break;
       case FrameEach:
         if (f.Counter >= f.Limit) {
-          Cur = f.ExitPos;
+          leave(f.ExitPos);
         } else {
           f.Counter += 1;
           SetResult((*f.Items)[f.Counter - 1], "s");
@@ -146,7 +151,7 @@ void TRakuBase::CheckRunControl() {
           CountWord->Info = "e";
           repeat();
         } else {
-          Cur = f.ExitPos;
+          leave(f.ExitPos);
         }
         break;
       }
@@ -170,6 +175,7 @@ TRunControl TRakuBase::ReadBlock() {
   TRunControl f;
   f.ReturnPos = Cur;
   f.FileName = SourceName;
+  f.StartLine = LineNo;
   if (*Cur == '(') {
     f.ReturnPos = Cur + 1;
     f.Body = std::make_shared<const std::string>(ReadParenthesised(Cur));
@@ -177,6 +183,23 @@ TRunControl TRakuBase::ReadBlock() {
     f.Body = std::make_shared<const std::string>(ReadRestOfStatement(Cur));
   }
   f.ExitPos = Cur;
+  // The block ends on the line of its last line prefix.
+  f.ExitLine = f.StartLine;
+  const std::string& body = *f.Body;
+  for (std::size_t i = body.size(); i-- > 0;) {
+    if (body[i] != '\n') continue;
+    std::size_t d = i + 1;
+    int n = 0;
+    bool digits = false;
+    while (d < body.size() && IsDigit(static_cast<unsigned char>(body[d]))) {
+      n = n * 10 + (body[d++] - '0');
+      digits = true;
+    }
+    if (digits && d < body.size() && body[d] == ':') {
+      f.ExitLine = n;
+      break;
+    }
+  }
   return f;
 }
 
@@ -188,6 +211,7 @@ void TRakuBase::CallLabel(THashNode* label) {
   f.ExitPos = label->Body;
   f.FileName = SourceName;
   f.OwnsScope = true;
+  f.ExitLine = LineNo;
   SourceName = label->Info;
   Words.PushScope();
   RunStack.Push(std::move(f));
@@ -197,6 +221,7 @@ void TRakuBase::CallLabel(THashNode* label) {
 std::string TRakuBase::CallLabelAsFunction(THashNode* label, bool keepResult) {
   std::string savedValue = ResultWord->Value, savedInfo = ResultWord->Info;
   const char* savedCur = Cur;
+  int savedLine = LineNo;
   std::string savedSource = SourceName;
   std::vector<std::string> savedArgs;
   if (!keepResult) {
@@ -213,6 +238,7 @@ std::string TRakuBase::CallLabelAsFunction(THashNode* label, bool keepResult) {
   } catch (...) {
     RunStack.PopLevel();
     Cur = savedCur;
+    LineNo = savedLine;
     SourceName = savedSource;
     throw;
   }
@@ -222,6 +248,7 @@ std::string TRakuBase::CallLabelAsFunction(THashNode* label, bool keepResult) {
     if (f.OwnsScope) Words.PopScope();
   RunStack.PopLevel();
   Cur = savedCur;
+  LineNo = savedLine;
   SourceName = savedSource;
   std::string value = ResultWord->Value;
   std::string type = ResultWord->Info;
@@ -240,6 +267,7 @@ void TRakuBase::EnterEvent(const char* target) {
     f.ReturnPos = Cur;
     f.ExitPos = target;
     f.FileName = SourceName;
+    f.ExitLine = LineNo;
     RunStack.Push(std::move(f));
     Cur = target;
     return;
@@ -279,6 +307,7 @@ void TRakuBase::Return() {
   while (RunStack.Pop(f)) {
     if (f.Kind == FrameCall || f.Kind == FrameEvent) {
       Cur = f.ReturnPos;
+      LineNo = f.ExitLine;
       if (f.OwnsScope) Words.PopScope();
       SourceName = f.FileName;
       return;

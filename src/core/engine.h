@@ -36,6 +36,10 @@ struct TRunControl {
   std::string CounterName;
   // The frame opened a local scope (calls; events that opened one).
   bool OwnsScope = false;
+  // 0-based source lines of the body's first line and of the place where
+  // execution goes on afterwards, for messages about one-line bodies.
+  int StartLine = 0;
+  int ExitLine = 0;
 
   bool HasBody() const { return Body && !Body->empty(); }
 };

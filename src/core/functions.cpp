@@ -125,6 +125,7 @@ std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
     } else if (fn->Kind == KindLabel) {
       // Bind while LooseBinding is set, then run the routine to its return.
       const char* savedCur = Cur;
+      int savedLine = LineNo;
       std::string savedSource = SourceName;
       RunStack.PushLevel();
       try {
@@ -147,6 +148,7 @@ std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
           if (fr.OwnsScope) Words.PopScope();
         RunStack.PopLevel();
         Cur = savedCur;
+        LineNo = savedLine;
         SourceName = savedSource;
         throw;
       }
@@ -154,6 +156,7 @@ std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
         if (fr.OwnsScope) Words.PopScope();
       RunStack.PopLevel();
       Cur = savedCur;
+      LineNo = savedLine;
       SourceName = savedSource;
       value = ResultWord->Value;
       type = ResultWord->Info;
