@@ -1,0 +1,359 @@
+#include "core/dictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/encoding.h"
+#include "core/errors.h"
+
+namespace raku {
+namespace {
+
+std::unique_ptr<THashNode> Var(std::string name, std::string value) {
+  return THashNode::Variable(std::move(name), std::move(value), 0, false);
+}
+
+std::unique_ptr<THashNode> Reserved(std::string name, std::string value) {
+  return THashNode::Variable(std::move(name), std::move(value), -1, true);
+}
+
+std::vector<std::string> NamesOf(const THash& h) {
+  std::vector<std::string> out;
+  for (THashNode* n : h.Nodes()) out.push_back(n->Name);
+  return out;
+}
+
+// A dictionary word whose entry table can be watched for being freed.
+std::unique_ptr<THashNode> DictWord(std::string name, std::weak_ptr<THash>& watch) {
+  auto n = std::make_unique<THashNode>(std::move(name), "", "", "hs", 0, KindDictionary, false);
+  n->Dict = std::make_shared<THash>();
+  n->Dict->Add(Var("k", "v"));
+  watch = n->Dict;
+  return n;
+}
+
+TEST(THash, BucketIsByteSumModulo256) {
+  EXPECT_EQ(THash::Hash(""), 0);
+  EXPECT_EQ(THash::Hash("a"), 97);
+  EXPECT_EQ(THash::Hash("ab"), (97 + 98) % 256);
+  EXPECT_EQ(THash::Hash("\xFF\xFF"), (255 + 255) % 256);  // bytes count as unsigned
+  EXPECT_EQ(THash::Hash(Sj("あいう")), THash::Hash(Sj("いあう")));
+}
+
+TEST(THash, EnumerationIsByBucketThenCreationOrder) {
+  THash h;
+  // "01" (48 + 49) and "a" (97) share bucket 97; "b" is bucket 98; あいう and
+  // いあう share a bucket of their own.
+  h.Add(Var("b", "B"));
+  h.Add(Var(Sj("いあう"), "2"));
+  h.Add(Var("a", "A"));
+  h.Add(Var(Sj("あいう"), "1"));
+  h.Add(Var("01", "Z"));
+  ASSERT_EQ(h.Count(), 5);
+
+  std::vector<std::string> expected = {"a", "01", "b"};
+  int jp = THash::Hash(Sj("あいう"));
+  ASSERT_NE(jp, 97);
+  ASSERT_NE(jp, 98);
+  auto jpPair = {Sj("いあう"), Sj("あいう")};
+  expected.insert(jp < 97 ? expected.begin() : expected.end(), jpPair.begin(), jpPair.end());
+  EXPECT_EQ(NamesOf(h), expected);
+
+  ASSERT_NE(h.Find(Sj("あいう"), false), nullptr);
+  ASSERT_NE(h.Find(Sj("いあう"), false), nullptr);
+  EXPECT_EQ(h.Find(Sj("あいう"), false)->Value, "1");
+  EXPECT_EQ(h.Find(Sj("いあう"), false)->Value, "2");
+
+  std::string names;
+  for (const auto& n : expected) names += n + "\r\n";
+  names.resize(names.size() - 2);
+  EXPECT_EQ(h.NamesText(), names);
+}
+
+TEST(THash, ReplacedWordKeepsItsPositionAndCount) {
+  THash h;
+  h.Add(Var("ab", "1"));
+  h.Add(Var("ba", "2"));  // same bucket, after "ab"
+  h.Add(Var("c", "3"));
+  std::weak_ptr<THash> oldTable;
+  h.Add(DictWord("ab", oldTable));
+  EXPECT_EQ(h.Add(Var("ab", "new")), 3);
+  EXPECT_EQ(h.Count(), 3);
+  EXPECT_TRUE(oldTable.expired()) << "the replaced word was not freed";
+  EXPECT_EQ(NamesOf(h), (std::vector<std::string>{"c", "ab", "ba"}));
+  EXPECT_EQ(h.ValueOf("ab", false), "new");
+  EXPECT_EQ(h.Find("ab", false)->Kind, KindVariable);
+  EXPECT_EQ(h.PairsText(), "c=3\r\nab=new\r\nba=2");
+}
+
+TEST(THash, AddOfReservedNameThrowsAndLeavesTableUnchanged) {
+  THash h;
+  h.Add(Reserved(Sj("それ"), "keep"));
+  h.Add(Var("x", "1"));
+  const std::string before = h.PairsText();
+  try {
+    h.Add(Var(Sj("それ"), "other"));
+    FAIL() << "no error";
+  } catch (const EPlain& e) {
+    EXPECT_EQ(e.message, Sj("\"それ\"は予約語なので、登録できません。"));
+  }
+  EXPECT_EQ(h.Count(), 2);
+  EXPECT_EQ(h.PairsText(), before);
+  EXPECT_EQ(h.ValueOf(Sj("それ"), false), "keep");
+  EXPECT_TRUE(h.Find(Sj("それ"), false)->Reserved);
+  EXPECT_EQ(h.Add(nullptr), -1);
+  EXPECT_EQ(h.Count(), 2);
+}
+
+TEST(THash, TextFormsTrimOnlyTheEnds) {
+  THash h;
+  EXPECT_EQ(h.PairsText(), "");
+  EXPECT_EQ(h.NamesText(), "");
+  h.Add(Var("", "e"));     // bucket 0: first
+  h.Add(Var("a", " 1 "));  // last in enumeration: its trailing blank goes
+  EXPECT_EQ(h.NamesText(), "a");
+  EXPECT_EQ(h.PairsText(), "=e\r\na= 1");
+}
+
+TEST(THash, LoadPairs) {
+  THash h;
+  h.LoadPairs("a=1\r\nb = 2");
+  EXPECT_EQ(h.Count(), 2);
+  EXPECT_EQ(h.ValueOf("a", false), "1");
+  EXPECT_EQ(h.ValueOf("b", false), " 2");
+  EXPECT_EQ(h.Find("b ", false), nullptr);
+
+  THash g;
+  // LF, lone CR, an empty line, a line without "=", "=" inside the value, a
+  // repeated key (the later wins), a final line break that adds nothing.
+  g.LoadPairs("k=1\n\nlone \rv=x=y\r\nk=2\r\n");
+  EXPECT_EQ(g.Count(), 4);
+  EXPECT_EQ(g.ValueOf("k", false), "2");
+  ASSERT_NE(g.Find("", false), nullptr);
+  EXPECT_EQ(g.Find("", false)->Value, "");
+  ASSERT_NE(g.Find("lone", false), nullptr);
+  EXPECT_EQ(g.Find("lone", false)->Value, "");
+  EXPECT_EQ(g.ValueOf("v", false), "x=y");
+  for (THashNode* n : g.Nodes()) {
+    EXPECT_EQ(n->Kind, KindVariable);
+    EXPECT_FALSE(n->Reserved);
+    EXPECT_EQ(n->Tag, 0);
+    EXPECT_EQ(n->Info, "");
+  }
+}
+
+TEST(THash, LoadPairsJapaneseKeysRoundTrip) {
+  THash h;
+  h.LoadPairs(Sj("りんご=赤\r\nバナナ=黄色"));
+  EXPECT_EQ(h.ValueOf(Sj("りんご"), false), Sj("赤"));
+  EXPECT_EQ(h.ValueOf(Sj("バナナ"), false), Sj("黄色"));
+  THash copy;
+  copy.LoadPairs(h.PairsText());
+  EXPECT_EQ(copy.PairsText(), h.PairsText());
+}
+
+TEST(THash, FindWithNormalise) {
+  THash h;
+  // Commands are stored okurigana-stripped.
+  h.Add(std::make_unique<THashNode>(StripOkurigana(Sj("取り込む")), "?を", "", "", 7, KindCommand, true));
+  h.Add(Var(Sj("書き出す"), "exact"));  // a variable keeps its name as written
+  for (const char* probe : {"取込む", "取り込む", "取込"}) {
+    THashNode* n = h.Find(Sj(probe), true);
+    ASSERT_NE(n, nullptr) << probe;
+    EXPECT_EQ(n->Tag, 7);
+  }
+  EXPECT_EQ(h.Find(Sj("取込む"), false), nullptr);
+  EXPECT_EQ(h.Find(Sj("取り込む"), false), nullptr);
+  // The stripped form (書出) is not there: the exact name is found instead.
+  ASSERT_NE(h.Find(Sj("書き出す"), true), nullptr);
+  EXPECT_EQ(h.ValueOf(Sj("書き出す"), true), "exact");
+  EXPECT_EQ(h.ValueOf(Sj("書出す"), true), "");
+}
+
+TEST(THash, DeleteWithAndWithoutNormalise) {
+  THash h;
+  std::weak_ptr<THash> stripped, exact;
+  h.Add(DictWord(Sj("取込"), stripped));
+  h.Add(DictWord(Sj("取り込む"), exact));
+  h.Add(Var("x", "1"));
+  h.Add(Var("y", "2"));
+
+  EXPECT_EQ(h.Delete(Sj("取込む"), false), -1);
+  EXPECT_EQ(h.Count(), 4);
+  EXPECT_EQ(h.Delete(Sj("取り込む"), false), 3);
+  EXPECT_TRUE(exact.expired());
+  EXPECT_FALSE(stripped.expired());
+  ASSERT_NE(h.Find(Sj("取込"), false), nullptr);
+
+  h.Add(Var(Sj("取り込む"), "again"));
+  EXPECT_EQ(h.Delete(Sj("取り込む"), true), 2);  // both the stripped and the exact word
+  EXPECT_TRUE(stripped.expired());
+  EXPECT_EQ(h.Find(Sj("取込"), false), nullptr);
+  EXPECT_EQ(h.Find(Sj("取り込む"), false), nullptr);
+  EXPECT_EQ(NamesOf(h), (std::vector<std::string>{"x", "y"}));
+
+  // A deleted name added again goes to the end of its bucket.
+  h.Add(Var("01", "z"));  // bucket of "a"
+  h.Add(Var("a", "a"));
+  EXPECT_EQ(h.Delete("01", false), 3);
+  h.Add(Var("01", "z2"));
+  EXPECT_EQ(NamesOf(h), (std::vector<std::string>{"a", "01", "x", "y"}));
+  EXPECT_EQ(h.Delete("absent", true), -1);
+
+  h.Clear();
+  EXPECT_EQ(h.Count(), 0);
+  EXPECT_TRUE(h.Nodes().empty());
+  EXPECT_EQ(h.Find("a", false), nullptr);
+}
+
+TEST(THashNode, CopyFromCopiesAllButTheNameAndSharesTheEntryTable) {
+  THash h;
+  std::weak_ptr<THash> table;
+  h.Add(DictWord("src", table));
+  THashNode* src = h.Find("src", false);
+  src->Args = "?を";
+  src->Tag = 3;
+  src->Reserved = false;
+  auto copy = THashNode::Variable("dst", "old", 9, false);
+  copy->CopyFrom(src);
+  EXPECT_EQ(copy->Name, "dst");
+  EXPECT_EQ(copy->Kind, KindDictionary);
+  EXPECT_EQ(copy->Args, "?を");
+  EXPECT_EQ(copy->Info, "hs");
+  EXPECT_EQ(copy->Tag, 3);
+  EXPECT_EQ(copy->Value, "");
+  copy->CopyFrom(nullptr);
+  EXPECT_EQ(copy->Kind, KindDictionary);
+  h.Add(std::move(copy));
+  // Either word keeps working after the other is deleted.
+  h.Delete("src", false);
+  ASSERT_FALSE(table.expired());
+  THashNode* dst = h.Find("dst", false);
+  ASSERT_NE(dst, nullptr);
+  ASSERT_TRUE(dst->Dict);
+  EXPECT_EQ(dst->Dict->ValueOf("k", false), "v");
+  h.Delete("dst", false);
+  EXPECT_TRUE(table.expired());
+}
+
+TEST(StripOkurigana, Table) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"取り込む", "取込"},
+      {"書き出す", "書出"},
+      {"おわり", "おわり"},       // no double-byte non-hiragana before it
+      {"ラベルを", "ラベル"},     // katakana counts as not hiragana
+      {"", ""},
+      {"カタカナ", "カタカナ"},
+      {"漢字かな漢字かな", "漢字漢字"},
+      {"abcを", "abcを"},         // single-byte characters do not start a run
+      {"取りabc込む", "取abc込"},  // a single-byte character ends the run
+      {"ぁあ", "ぁ"},             // small ぁ (0x829F) is not hiragana here
+      {"表示", "表示"},
+      {"取り込む2", "取込2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StripOkurigana(Sj(c.in)), Sj(c.out)) << c.in;
+  // A lead byte at the very end does not read past the text.
+  EXPECT_EQ(StripOkurigana("a\x82"), "a\x82");
+}
+
+TEST(THashRaku, ScopesAreSearchedInnermostFirst) {
+  THashRaku w;
+  w.Add(Var("x", "global"));
+  w.AddLocal(Var("n", "no scope"));  // no scope open: global table
+  EXPECT_EQ(w.Count(), 2);
+  EXPECT_EQ(w.ValueOf("n", false), "no scope");
+
+  w.PushScope();
+  std::weak_ptr<THash> localTable;
+  w.AddLocal(DictWord("d", localTable));
+  w.AddLocal(Var("x", "outer"));
+  w.Add(Var("g", "added while a scope is open"));  // still global
+  w.PushScope();
+  w.AddLocal(Var("x", "inner"));
+  EXPECT_EQ(w.ScopeCount(), 2);
+  EXPECT_EQ(w.Count(), 3);  // the global table only
+  EXPECT_EQ(w.FindAny("x", false)->Value, "inner");
+  EXPECT_EQ(w.FindAny("d", false)->Kind, KindDictionary);
+  EXPECT_EQ(w.Find("d", false), nullptr);
+  EXPECT_EQ(w.FindAny("g", false)->Value, "added while a scope is open");
+
+  w.PopScope();
+  EXPECT_EQ(w.FindAny("x", false)->Value, "outer");
+  w.PopScope();
+  EXPECT_TRUE(localTable.expired()) << "PopScope did not free the scope's words";
+  EXPECT_EQ(w.FindAny("x", false)->Value, "global");
+  EXPECT_EQ(w.FindAny("d", false), nullptr);
+  w.PopScope();  // none open: nothing happens
+  EXPECT_EQ(w.ScopeCount(), 0);
+  EXPECT_EQ(w.Count(), 3);
+
+  // Normalised lookups reach into scopes as well.
+  w.PushScope();
+  w.AddLocal(std::make_unique<THashNode>(Sj("取込"), "", "", "", 1, KindCommand, false));
+  ASSERT_NE(w.FindAny(Sj("取り込む"), true), nullptr);
+  EXPECT_EQ(w.FindAny(Sj("取り込む"), false), nullptr);
+}
+
+TEST(TStack, EmptyStackYieldsEmptyStrings) {
+  TStack s;
+  EXPECT_EQ(s.Pop(), "");
+  EXPECT_EQ(s.Shift(), "");
+  EXPECT_EQ(s.Peek(0), "");
+  s.Push("a");
+  s.Push("b");
+  s.Push("c");
+  EXPECT_EQ(s.Peek(0), "a");
+  EXPECT_EQ(s.Peek(2), "c");
+  EXPECT_EQ(s.Peek(3), "");
+  EXPECT_EQ(s.Shift(), "a");
+  EXPECT_EQ(s.Pop(), "c");
+  EXPECT_EQ(s.Count(), 1u);
+  EXPECT_EQ(s.Pop(), "b");
+  EXPECT_EQ(s.Pop(), "");
+  EXPECT_TRUE(s.Empty());
+}
+
+TEST(THash, LargeTableStaysConsistent) {
+  constexpr int kWords = 100000;
+  THash h;
+  for (int i = 0; i < kWords; ++i) h.Add(Var("k" + std::to_string(i), std::to_string(i * 7)));
+  ASSERT_EQ(h.Count(), kWords);
+  ASSERT_EQ(h.Nodes().size(), static_cast<std::size_t>(kWords));
+  for (int i = 0; i < kWords; ++i) {
+    THashNode* n = h.Find("k" + std::to_string(i), false);
+    ASSERT_NE(n, nullptr) << i;
+    ASSERT_EQ(n->Value, std::to_string(i * 7)) << i;
+  }
+  // Replace every third word, delete every tenth.
+  for (int i = 0; i < kWords; i += 3) h.Add(Var("k" + std::to_string(i), "r"));
+  ASSERT_EQ(h.Count(), kWords);
+  for (int i = 0; i < kWords; i += 10) ASSERT_GE(h.Delete("k" + std::to_string(i), false), 0) << i;
+  ASSERT_EQ(h.Count(), kWords - kWords / 10);
+  ASSERT_EQ(h.Nodes().size(), static_cast<std::size_t>(kWords - kWords / 10));
+  for (int i = 0; i < kWords; ++i) {
+    THashNode* n = h.Find("k" + std::to_string(i), false);
+    if (i % 10 == 0) {
+      ASSERT_EQ(n, nullptr) << i;
+    } else {
+      ASSERT_NE(n, nullptr) << i;
+      ASSERT_EQ(n->Value, i % 3 == 0 ? "r" : std::to_string(i * 7)) << i;
+    }
+  }
+  // Enumeration still runs by bucket.
+  int lastBucket = -1;
+  for (THashNode* n : h.Nodes()) {
+    int b = THash::Hash(n->Name);
+    ASSERT_GE(b, lastBucket);
+    lastBucket = b;
+  }
+}
+
+}  // namespace
+}  // namespace raku
