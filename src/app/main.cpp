@@ -1,4 +1,6 @@
 // rakupo [options] script.rkp [arguments...]
+#include <pthread.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +45,40 @@ void PrintError(const std::string& sjis) {
 
 }  // namespace
 
+namespace {
+
+int RunInterpreter(int argc, char** argv);
+
+struct MainArgs {
+  int argc;
+  char** argv;
+  int status;
+};
+
+void* InterpreterThread(void* p) {
+  auto* a = static_cast<MainArgs*>(p);
+  a->status = RunInterpreter(a->argc, a->argv);
+  return nullptr;
+}
+
+}  // namespace
+
+// Scripts recurse (function calls, nested runs, nested expressions) on the
+// machine stack, so the interpreter runs on a thread with a large one.
 int main(int argc, char** argv) {
+  MainArgs args{argc, argv, 0};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 512u * 1024 * 1024);
+  pthread_t thread;
+  if (pthread_create(&thread, &attr, InterpreterThread, &args) != 0) return RunInterpreter(argc, argv);
+  pthread_join(thread, nullptr);
+  return args.status;
+}
+
+namespace {
+
+int RunInterpreter(int argc, char** argv) {
   using namespace raku;
   StartOptions opts;
   for (int i = 0; i < argc; ++i) opts.argv.push_back(FromOsPath(argv[i]));
@@ -139,3 +174,5 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   return r.ExitStatus;
 }
+
+}  // namespace

@@ -192,6 +192,12 @@ class Calculator {
   // Evaluates `text`; failures come back as one EPlain wrapped with the
   // expression (once per nesting level).
   static std::string Calculate(TRakuBase& r, const std::string& text) {
+    if (r.NestDepth >= kMaxNesting) throw EPlain(RawText(Msg::CalcError) + RawText(Msg::NestTooDeep));
+    ++r.NestDepth;
+    struct Leave {
+      TRakuBase& r;
+      ~Leave() { --r.NestDepth; }
+    } leave{r};
     try {
       Calculator c(r, text.c_str());
       TStrNum v = c.Parse();

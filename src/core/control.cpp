@@ -438,14 +438,7 @@ void CmdWhile(TRakuBase& r, Args& a) {
   std::string cond = ConvertSourceChars(a.Raw(0));
   TRunControl f = r.ReadBlock();
   if (cond.empty() || cond == "``") return;
-  if (cond.size() >= 2 && cond.front() == '`' && cond.back() == '`') {
-    std::string inner;
-    for (std::size_t i = 1; i + 1 < cond.size(); ++i) {
-      inner.push_back(cond[i]);
-      if (cond[i] == '`' && i + 2 < cond.size() && cond[i + 1] == '`') ++i;
-    }
-    cond = std::move(inner);
-  }
+  if (cond.size() >= 2 && cond.front() == '`' && cond.back() == '`') cond = r.ExpandLiteral(cond);
   std::string v = r.Calculate(cond);
   if (TruncInt(ToNumber(v)) == 0) return;
   f.Counter = 1;

@@ -53,31 +53,46 @@ void CmdSetEndHandler(TRakuBase& r, Args& a) {
     r.NoExitWord->Value = "1";
     return;
   }
-  if (!a.Text(0).empty()) Fail(Msg::UndefinedLabelJump, {name});
+  if (!a.Text(0).empty()) r.RaiseError(Msg::UndefinedLabelJump, {name});
   r.EndHandler.clear();
   r.NoExitWord->Value = "0";
 }
 
-void CmdRunText(TRakuBase& r, Args& a) {
-  std::string pre;
-  r.PreprocessText(a.Text(0), pre);
-  auto text = std::make_shared<const std::string>(std::move(pre));
-  std::string savedName = r.SourceName;
-  const char* savedCur = r.Cur;
-  int savedLine = r.CurrentLine() - 1;
-  r.SourceName = Text(Msg::RakupoSuffix, {r.SourceName, std::to_string(savedLine + 1)});
-  r.LineNo = 0;
-  try {
-    r.RunNested(text->c_str());
-  } catch (...) {
-    r.SourceName = savedName;
-    r.Cur = savedCur;
-    r.LineNo = savedLine;
-    throw;
+// While a text of another source runs (らくぽする, 取り込む), messages name
+// that source and its lines; afterwards the caller's file, line and
+// position come back.
+class SourceSwitch {
+ public:
+  SourceSwitch(TRakuBase& r, std::string name)
+      : r_(r), name_(r.SourceName), cur_(r.Cur), line_(r.CurrentLine() - 1) {
+    r_.SourceName = std::move(name);
+    r_.LineNo = 0;
+    r_.Cur = nullptr;
   }
-  r.SourceName = savedName;
-  r.LineNo = savedLine;
-  if (!r.StopRequested) r.Cur = savedCur;
+  ~SourceSwitch() {
+    r_.SourceName = name_;
+    r_.LineNo = line_;
+    if (!r_.StopRequested) r_.Cur = cur_;
+  }
+  SourceSwitch(const SourceSwitch&) = delete;
+  SourceSwitch& operator=(const SourceSwitch&) = delete;
+  int CallerLine() const { return line_ + 1; }
+
+ private:
+  TRakuBase& r_;
+  std::string name_;
+  const char* cur_;
+  int line_;
+};
+
+void CmdRunText(TRakuBase& r, Args& a) {
+  std::string source = a.Text(0);
+  std::string name = Text(Msg::RakupoSuffix, {r.SourceName, std::to_string(r.CurrentLine())});
+  SourceSwitch sw(r, name);
+  std::string pre;
+  r.PreprocessText(source, pre);
+  auto text = std::make_shared<const std::string>(std::move(pre));
+  r.RunNested(text->c_str());
 }
 
 std::string ResolveInclude(TRakuBase& r, std::string name) {
@@ -93,29 +108,15 @@ std::string ResolveInclude(TRakuBase& r, std::string name) {
 void CmdInclude(TRakuBase& r, Args& a) {
   std::string path = ResolveInclude(r, a.Text(0));
   std::string bytes;
-  if (!ReadFileBytes(path, bytes)) Fail(Msg::FileMissing, {path});
+  if (!ReadFileBytes(path, bytes)) r.RaiseError(Msg::FileMissing, {path});
   if (r.Includes.size() >= 50) Fail(Msg::TooManyIncludes, {"49"});
+  SourceSwitch sw(r, path);
   std::string pre;
   r.PreprocessText(ScriptTextFromBytes(bytes), pre);
   r.Includes.push_back(std::make_shared<const std::string>(std::move(pre)));
   const std::string& text = *r.Includes.back();
   r.ScanLabels(text, path);
-  std::string savedName = r.SourceName;
-  const char* savedCur = r.Cur;
-  int savedLine = r.CurrentLine() - 1;
-  r.SourceName = path;
-  r.LineNo = 0;
-  try {
-    r.RunNested(text.c_str());
-  } catch (...) {
-    r.SourceName = savedName;
-    r.Cur = savedCur;
-    r.LineNo = savedLine;
-    throw;
-  }
-  r.SourceName = savedName;
-  r.LineNo = savedLine;
-  if (!r.StopRequested) r.Cur = savedCur;
+  r.RunNested(text.c_str());
 }
 
 // ---- output
@@ -231,15 +232,21 @@ void CmdRename(TRakuBase& r, Args& a) {
   for (char c : node->Args)
     if (c == '?') ++slots;
   if (pieces.size() != slots + 1) Fail(Msg::BadArguments, {oldName});
-  auto copy = std::make_unique<THashNode>();
-  copy->CopyFrom(node);
-  copy->Name = pieces.back();
+  std::string newName = pieces.back();
   pieces.pop_back();
   std::string args;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (i) args += ',';
     args += pieces[i];
   }
+  if (newName == node->Name) {
+    // Only the pattern changes; adding and deleting would lose the word.
+    node->Args = args;
+    return;
+  }
+  auto copy = std::make_unique<THashNode>();
+  copy->CopyFrom(node);
+  copy->Name = newName;
   copy->Args = args;
   std::string oldKey = node->Name;
   r.Words.Add(std::move(copy));

@@ -37,25 +37,26 @@ int THash::Hash(std::string_view name) {
 
 THashNode* THash::FindExact(std::string_view name) const {
   auto it = index_.find(name);
-  return it == index_.end() ? nullptr : it->second;
+  return it == index_.end() ? nullptr : it->second->get();
 }
 
 int THash::Add(std::unique_ptr<THashNode> node) {
   if (!node) return -1;
-  if (THashNode* old = FindExact(node->Name)) {
+  if (auto it = index_.find(node->Name); it != index_.end()) {
+    THashNode* old = it->second->get();
     if (old->Reserved) Fail(Msg::ReservedWord, {node->Name});
     // The new word takes the old one's place. The node object itself is
     // reused so that references the engine keeps to a word by its name
-    // ("それ", "回数"...) stay valid; the name is equal, so the index holds.
-    index_.erase(std::string_view(old->Name));
+    // ("それ", "回数"...) stay valid.
+    auto place = it->second;
+    index_.erase(it);
     *old = std::move(*node);
-    index_.emplace(std::string_view(old->Name), old);
+    index_.emplace(std::string_view(old->Name), place);
     return count_;
   }
-  THashNode* raw = node.get();
-  auto& bucket = buckets_[Hash(raw->Name)];
-  bucket.push_back(std::move(node));
-  index_.emplace(std::string_view(raw->Name), raw);
+  auto& bucket = buckets_[Hash(node->Name)];
+  auto place = bucket.insert(bucket.end(), std::move(node));
+  index_.emplace(std::string_view((*place)->Name), place);
   return ++count_;
 }
 
@@ -68,16 +69,11 @@ THashNode* THash::Find(std::string_view name, bool normalise) const {
 }
 
 bool THash::DeleteExact(std::string_view name) {
-  THashNode* node = FindExact(name);
-  if (!node) return false;
-  auto& bucket = buckets_[Hash(name)];
-  index_.erase(std::string_view(node->Name));
-  for (auto it = bucket.begin(); it != bucket.end(); ++it) {
-    if (it->get() == node) {
-      bucket.erase(it);
-      break;
-    }
-  }
+  auto it = index_.find(name);
+  if (it == index_.end()) return false;
+  auto place = it->second;
+  index_.erase(it);
+  buckets_[Hash(name)].erase(place);
   --count_;
   return true;
 }
@@ -158,22 +154,51 @@ std::string THash::ValueOf(std::string_view name, bool normalise) const {
 void THashRaku::PushScope() { scopes_.push_back(std::make_unique<THash>()); }
 
 void THashRaku::PopScope() {
-  if (!scopes_.empty()) scopes_.pop_back();
+  if (scopes_.empty()) return;
+  for (THashNode* n : scopes_.back()->Nodes()) {
+    auto it = localIndex_.find(n->Name);
+    if (it == localIndex_.end()) continue;
+    it->second.pop_back();
+    if (it->second.empty()) localIndex_.erase(it);
+  }
+  scopes_.pop_back();
 }
 
 int THashRaku::AddLocal(std::unique_ptr<THashNode> node) {
   if (scopes_.empty()) return Add(std::move(node));
-  return scopes_.back()->Add(std::move(node));
+  THash& scope = *scopes_.back();
+  bool isNew = scope.Find(node->Name, false) == nullptr;
+  std::string name = node->Name;
+  int count = scope.Add(std::move(node));
+  if (isNew) localIndex_[name].push_back(static_cast<int>(scopes_.size()) - 1);
+  return count;
+}
+
+// The innermost scope holding `name` exactly, or nullptr.
+THashNode* THashRaku::FindInScopes(std::string_view name, int& scope) const {
+  if (localIndex_.empty()) return nullptr;
+  auto it = localIndex_.find(std::string(name));
+  if (it == localIndex_.end() || it->second.empty()) return nullptr;
+  scope = it->second.back();
+  return scopes_[scope]->Find(name, false);
 }
 
 THashNode* THashRaku::FindAny(std::string_view name, bool normalise) const {
-  for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it)
-    if (THashNode* n = (*it)->Find(name, normalise)) return n;
+  // Innermost scope first; within one scope the stripped form wins.
+  if (!localIndex_.empty()) {
+    int exactScope = -1, strippedScope = -1;
+    THashNode* exact = FindInScopes(name, exactScope);
+    THashNode* stripped = nullptr;
+    if (normalise) stripped = FindInScopes(StripOkurigana(name), strippedScope);
+    if (stripped && strippedScope >= exactScope) return stripped;
+    if (exact) return exact;
+  }
   return Find(name, normalise);
 }
 
 void THashRaku::ClearAll() {
   scopes_.clear();
+  localIndex_.clear();
   Clear();
 }
 

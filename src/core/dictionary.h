@@ -5,6 +5,7 @@
 // buckets makes lookup independent of bucket length.
 #pragma once
 #include <array>
+#include <list>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -83,8 +84,10 @@ class THash {
   THashNode* FindExact(std::string_view name) const;
   bool DeleteExact(std::string_view name);
 
-  std::array<std::vector<std::unique_ptr<THashNode>>, 256> buckets_;
-  std::unordered_map<std::string_view, THashNode*> index_;
+  using Bucket = std::list<std::unique_ptr<THashNode>>;
+  std::array<Bucket, 256> buckets_;
+  // Name -> place in its bucket, so lookup and deletion do not walk buckets.
+  std::unordered_map<std::string_view, Bucket::iterator> index_;
   int count_ = 0;
 };
 
@@ -100,7 +103,12 @@ class THashRaku : public THash {
   void ClearAll();
 
  private:
+  THashNode* FindInScopes(std::string_view name, int& scope) const;
+
   std::vector<std::unique_ptr<THash>> scopes_;
+  // Name -> the scopes (innermost last) that hold a word of that name, so a
+  // lookup does not visit every open scope (deep recursion opens thousands).
+  std::unordered_map<std::string, std::vector<int>> localIndex_;
 };
 
 // The argument stack: plain strings, oldest first.

@@ -45,15 +45,17 @@ bool TRakuBase::SplitParticleCommand(const std::string& word, std::string& argum
   std::size_t i = 0;
   if (!word.empty() && word[0] == '`') {
     // A quoted value is never split inside.
-    for (i = 1; i < word.size(); ++i) {
-      if (word[i] == '`') {
+    for (i = 1; i < word.size();) {
+      std::size_t len = CharLen(word, i);
+      if (len == 1 && word[i] == '`') {
         if (i + 1 < word.size() && word[i + 1] == '`') {
-          ++i;
+          i += 2;
           continue;
         }
         ++i;
         break;
       }
+      i += len;
     }
   }
   for (; i < word.size(); i += CharLen(word, i)) {

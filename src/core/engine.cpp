@@ -23,6 +23,7 @@ void SkipToStatementEnd(const char*& p) {
 
 void TRakuBase::Run() {
   const char* last = nullptr;
+  std::size_t lastFrames = 0;
   for (;;) {
     if (!Cur || StopRequested) break;
     const char* stepStart = Cur;
@@ -44,8 +45,11 @@ void TRakuBase::Run() {
         continue;
       }
       if (RunStack.Count() > kMaxFrames) Fail(Msg::InfiniteLoop);
-      if (Cur == last) Fail(Msg::SystemError);
+      // A step that left both the position and the frames as they were
+      // would repeat forever.
+      if (Cur == last && RunStack.Count() == lastFrames) Fail(Msg::SystemError);
       last = Cur;
+      lastFrames = RunStack.Count();
       ReadStatementToken();
     } catch (const ERaku& e) {
       RecoverAfterError(stepStart, last);
@@ -54,6 +58,10 @@ void TRakuBase::Run() {
       ERaku formatted = MakeError(e.message);
       RecoverAfterError(stepStart, last);
       HandleRunError(formatted.message, true);
+    } catch (const std::exception& e) {
+      // Not a script error: logged with the line and reported as a system error.
+      RecoverAfterError(stepStart, last);
+      HandleRunError(e.what(), false);
     }
     if ((++PollCounter & 1023) == 0) PollControlChannel();
   }
@@ -68,7 +76,17 @@ void TRakuBase::RecoverAfterError(const char* stepStart, const char*& last) {
   last = nullptr;
 }
 
+NestGuard::NestGuard(TRakuBase& r) : r_(r) {
+  if (++r_.NestDepth > kMaxNesting) {
+    --r_.NestDepth;
+    Fail(Msg::InfiniteLoop);
+  }
+}
+
+NestGuard::~NestGuard() { --r_.NestDepth; }
+
 void TRakuBase::RunNested(const char* pos) {
+  NestGuard guard(*this);
   std::vector<std::string> savedArgs;
   savedArgs.swap(ArgStack.Items());
   Cur = pos;
@@ -219,6 +237,7 @@ void TRakuBase::CallLabel(THashNode* label) {
 }
 
 std::string TRakuBase::CallLabelAsFunction(THashNode* label, bool keepResult) {
+  NestGuard guard(*this);
   std::string savedValue = ResultWord->Value, savedInfo = ResultWord->Info;
   const char* savedCur = Cur;
   int savedLine = LineNo;
@@ -293,7 +312,7 @@ void TRakuBase::JumpTo(const std::string& name) {
     break;
   }
   THashNode* label = Words.FindAny(name, false);
-  if (!label || label->Kind != KindLabel) Fail(Msg::UndefinedLabelJump, {name});
+  if (!label || label->Kind != KindLabel) RaiseError(Msg::UndefinedLabelJump, {name});
   Cur = label->Body;
   SourceName = label->Info;
 }

@@ -96,6 +96,7 @@ void TRakuBase::BindLabelParameters(THashNode* label) {
 }
 
 std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
+  NestGuard guard(*this);
   std::string inner = ReadParenthesised(p);
   std::vector<std::string> args = SplitArgumentList(*this, inner);
   std::string savedValue = ResultWord->Value, savedInfo = ResultWord->Info;
@@ -192,20 +193,13 @@ void TRakuBase::FunctionCallStatement(THashNode* word, const std::string& token)
 
 namespace {
 
-std::string Unquoted(const std::string& raw) {
-  if (raw.size() >= 2 && raw.front() == '`' && raw.back() == '`') {
-    std::string out;
-    for (std::size_t i = 1; i + 1 < raw.size(); ++i) {
-      out.push_back(raw[i]);
-      if (raw[i] == '`' && i + 2 < raw.size() && raw[i + 1] == '`') ++i;
-    }
-    return out;
-  }
+std::string Unquoted(TRakuBase& r, const std::string& raw) {
+  if (raw.size() >= 2 && raw.front() == '`' && raw.back() == '`') return r.ExpandLiteral(raw);
   return raw;
 }
 
 THashNode* TargetVariable(TRakuBase& r, const std::string& raw) {
-  std::string name = Unquoted(raw);
+  std::string name = Unquoted(r, raw);
   THashNode* n = r.Words.FindAny(name, false);
   if (!n) n = r.NewVariable(name);
   if (n->Kind == KindVariable && n->Reserved) Fail(Msg::ReadOnly, {name});
@@ -215,7 +209,7 @@ THashNode* TargetVariable(TRakuBase& r, const std::string& raw) {
 void CmdDefineFunction(TRakuBase& r, Args& a) {
   static const std::string& kName = Sj("関数定義");
   std::string params = ConvertSourceChars(a.Text(1));
-  std::string name = Unquoted(a.Raw(0));
+  std::string name = Unquoted(r, a.Raw(0));
   THashNode* label = r.Words.FindAny(name, false);
   if (!label) FailText(Text(Msg::BadArguments, {kName}) + RawText(Msg::LabelNotDefined));
   label->Args = params;

@@ -20,6 +20,19 @@ namespace raku {
 
 // The particle of each slot of an argument pattern such as "?を,?から".
 std::vector<std::string> PatternParticles(const std::string& pattern);
+// Counts one level of nesting for as long as it lives; too deep raises the
+// runaway-recursion error.
+class NestGuard {
+ public:
+  explicit NestGuard(TRakuBase& r);
+  ~NestGuard();
+  NestGuard(const NestGuard&) = delete;
+  NestGuard& operator=(const NestGuard&) = delete;
+
+ private:
+  TRakuBase& r_;
+};
+
 std::string TextDictGet(std::string_view text, std::string_view key);
 std::string TextDictSet(std::string_view text, std::string_view key, std::string_view value);
 
@@ -34,6 +47,10 @@ struct StartOptions {
   bool fromPackage = false;
   bool defaultScript = false;
 };
+
+// Nested runs (function calls, らくぽする, events) and nested expressions
+// recurse on the machine stack; this many levels are allowed.
+inline constexpr int kMaxNesting = 4000;
 
 class TRakuBase {
  public:
@@ -92,6 +109,7 @@ class TRakuBase {
 
   // ---- engine (engine.cpp)
   const char* Cur = nullptr;
+  int NestDepth = 0;
   int LineNo = 0;
   bool StopRequested = false;
   bool Closed = false;         // the main window has closed

@@ -26,9 +26,12 @@ std::string TRakuBase::Quote(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);
   out.push_back('`');
-  for (char c : text) {
-    out.push_back(c);
-    if (c == '`') out.push_back('`');
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t len = CharLen(text, i);
+    out.append(text, i, len);
+    // Only a backquote character doubles, never the trail byte 0x60 of チ.
+    if (len == 1 && text[i] == '`') out.push_back('`');
+    i += len;
   }
   out.push_back('`');
   return out;
@@ -107,16 +110,18 @@ std::string TRakuBase::ExpandLiteral(const std::string& lit) {
   if (lit.empty()) return std::string();
   if (lit[0] == '`') {
     std::string out;
-    for (std::size_t i = 1; i < lit.size(); ++i) {
-      if (lit[i] == '`') {
+    for (std::size_t i = 1; i < lit.size();) {
+      std::size_t len = CharLen(lit, i);
+      if (len == 1 && lit[i] == '`') {
         if (i + 1 < lit.size() && lit[i + 1] == '`') {
           out.push_back('`');
-          ++i;
+          i += 2;
           continue;
         }
         break;
       }
-      out.push_back(lit[i]);
+      out.append(lit, i, len);
+      i += len;
     }
     return out;
   }

@@ -86,7 +86,7 @@ void TRakuBase::ScanLabels(const std::string& text, const std::string& fileName)
     }
     if (Words.FindAny(name, false)) {
       Cur = p;
-      Fail(Msg::LabelTaken, {name});
+      RaiseError(Msg::LabelTaken, {name});
     }
     auto node = std::make_unique<THashNode>(name, params, "", fileName, 0, KindLabel, true);
     node->Body = body;

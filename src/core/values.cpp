@@ -128,11 +128,18 @@ std::string TRakuBase::ReadTerm(const char*& p) {
     return Calculate(inner);
   }
   if (c == '-') {
-    ++p;
+    std::size_t minus = 0;
+    while (*p == '-') {
+      ++p;
+      ++minus;
+    }
     std::string v = ReadTerm(p);
     // Minus of a negative text is the positive text, not "--5".
-    if (!v.empty() && v[0] == '-') return v.substr(1);
-    return "-" + v;
+    for (; minus > 0; --minus) {
+      if (!v.empty() && v[0] == '-') v.erase(0, 1);
+      else v.insert(0, 1, '-');
+    }
+    return v;
   }
   const char* start = p;
   while (!IsTermDelimiter(static_cast<unsigned char>(*p))) p += CharLen(p);
