@@ -84,7 +84,6 @@ int RunInterpreter(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) opts.argv.push_back(FromOsPath(argv[i]));
 
   std::string script;
-  bool packagedRequested = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help") {
@@ -101,11 +100,18 @@ int RunInterpreter(int argc, char** argv) {
       opts.lineStop = true;
     } else if (a == "-console" || a == "-run") {
       // -console: there is no window host yet, so every run is in the terminal.
-    } else if (a == "-runtime" || a == "-resource") {
-      // Packed scripts and containers are not supported yet: there is no package.
+    } else if (a == "-runtime") {
+      // Executables that carry a script are not supported yet, so
+      // extracting one always finds no script.
       if (i + 1 < argc) ++i;
-      packagedRequested = true;
-      if (a == "-runtime") opts.fromRuntimeOption = true;
+      opts.fromRuntimeOption = true;
+      PrintError(Utf8ToSjis("指定されたプログラムファイルは壊れています。"));
+      return 2;
+    } else if (a == "-resource") {
+      // Combined-file containers are not supported yet: opening one fails.
+      if (i + 1 < argc) ++i;
+      PrintError(Utf8ToSjis("リソースファイルの取り込みに失敗しました。"));
+      return 2;
     } else if (a == "-security") {
       if (i + 1 < argc) {
         std::string v = argv[++i];
@@ -122,11 +128,6 @@ int RunInterpreter(int argc, char** argv) {
     }
   }
 
-  if (opts.fromRuntimeOption && script.empty()) {
-    PrintError(Utf8ToSjis("指定されたプログラムファイルは壊れています。"));
-    return 2;
-  }
-  (void)packagedRequested;
 
   if (script.empty()) {
     // The default script: the executable's name with ".rkp", beside it.

@@ -6,14 +6,22 @@
 namespace raku {
 
 // The order is visible to scripts (it decides the order of words within a
-// dictionary bucket), so it is fixed here: the core first, the constants last.
+// dictionary bucket), so it is fixed here: the language core first, then the
+// libraries in this order, the constants last. A new family takes its place
+// in this list; nothing registers itself.
 std::vector<const Family*> Manifest() {
   return {
       &kCoreFamily,
       &kControlFamily,
       &kFunctionFamily,
       &kErrorFamily,
+      // strings, strings (second group), character conversions, wildcards
+      // arithmetic, mathematics and arrays; tables
+      // dialogs
       &kDisplayFamily,
+      // drawing, printing; GUI parts; media
+      // file I/O; file management; time and processes; registry and INI
+      // HTTP and FTP; mail; TCP and LAN; archives
       &kConstantsFamily,
   };
 }
