@@ -34,20 +34,6 @@ const std::string* TerminatorAt(const char* p) {
   return nullptr;
 }
 
-// Strict integer text; -1 for anything else.
-long long StrictCount(std::string_view s) {
-  s = TrimBlank(s);
-  if (s.empty()) return -1;
-  std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
-  if (i == s.size()) return -1;
-  long long v = 0;
-  for (; i < s.size(); ++i) {
-    if (!IsDigit(static_cast<unsigned char>(s[i]))) return -1;
-    v = v * 10 + (s[i] - '0');
-    if (v > 0x7FFFFFFF) return -1;
-  }
-  return s[0] == '-' ? -v : v;
-}
 
 // Strict text-to-float: the whole text must be a number.
 bool StrictFloat(std::string_view s, long double& out) {
@@ -317,17 +303,24 @@ void TRakuBase::CaseChoice(const std::string& choiceText) {
 }
 
 void TRakuBase::TimesLoop(const std::string& countText) {
-  long long count = StrictCount(EvalValue(countText));
+  long long count = StrictInteger(EvalValue(countText), -1);
   TRunControl f = ReadBlock();
   if (count < 1) return;
   f.Counter = 1;
-  f.Limit = static_cast<std::int32_t>(count);
+  f.Limit = count;
   CountWord->Value = "1";
   CountWord->Info = "e";
   EnterBlock(std::move(f), FrameTimes);
 }
 
 void TRakuBase::LeaveLoop() {
+  // With only condition and choice frames around, execution simply goes on
+  // after 抜ける; those frames stay, since Cur runs inside their bodies.
+  const auto& frames = RunStack.Frames();
+  bool loopOrCall = false;
+  for (const auto& fr : frames)
+    if (fr.Kind != FrameIf && fr.Kind != FrameElse && fr.Kind != FrameCase) loopOrCall = true;
+  if (!loopOrCall) return;
   TRunControl f;
   for (;;) {
     if (!RunStack.Pop(f)) return;
@@ -408,8 +401,8 @@ void CmdFor(TRakuBase& r, Args& a) {
   if (e < s) return;
   counter->Value = IntText(s);
   counter->Info = "e";
-  f.Counter = static_cast<std::int32_t>(s);
-  f.Limit = static_cast<std::int32_t>(e);
+  f.Counter = s;
+  f.Limit = e;
   f.CounterName = name;
   r.EnterBlock(std::move(f), FrameFor);
 }
@@ -426,7 +419,7 @@ void CmdEach(TRakuBase& r, Args& a) {
   TRunControl f = r.ReadBlock();
   if (items->empty()) return;
   f.Counter = 1;
-  f.Limit = static_cast<std::int32_t>(items->size());
+  f.Limit = static_cast<std::int64_t>(items->size());
   r.SetResult((*items)[0], "s");
   r.CountWord->Value = "1";
   r.CountWord->Info = "e";

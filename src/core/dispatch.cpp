@@ -218,12 +218,7 @@ void TRakuBase::ExecuteStatement() {
     }
   }
   if (!ArgStack.Empty()) {
-    std::string rest;
-    for (std::size_t i = 0; i < ArgStack.Count(); ++i) {
-      if (i) rest += "\r\n";
-      rest += ArgStack.Peek(i);
-    }
-    ArgStack.Clear();
+    std::string rest = TakeLeftoverWords();
     // The command may have moved Cur (a call, a jump): the message names the
     // line of the statement.
     const char* moved = Cur;
@@ -232,6 +227,16 @@ void TRakuBase::ExecuteStatement() {
     Cur = moved;
     throw error;
   }
+}
+
+std::string TRakuBase::TakeLeftoverWords() {
+  std::string rest;
+  for (std::size_t i = 0; i < ArgStack.Count(); ++i) {
+    if (i) rest += "\r\n";
+    rest += ArgStack.Peek(i);
+  }
+  ArgStack.Clear();
+  return rest;
 }
 
 void TRakuBase::BindArguments(const CommandDef& def, const std::string& name) {
@@ -294,6 +299,8 @@ void TRakuBase::DispatchDef(const CommandDef& def, bool bind) {
   } else {
     ArgOmitted = false;
   }
+  // Binding by position is for this command's own words only.
+  LooseBinding = false;
   std::vector<std::string> words;
   auto& items = ArgStack.Items();
   std::size_t take = std::min(n, items.size());
@@ -341,25 +348,6 @@ void TRakuBase::SetResultInt(std::int64_t x) { SetResult(IntText(x), "e"); }
 
 // ---- assignment
 
-namespace {
-
-// Strict integer text ("12", "-3"); anything else gives `fallback`.
-bool StrictInt(std::string_view s, long long& out) {
-  s = TrimBlank(s);
-  if (s.empty()) return false;
-  std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
-  if (i == s.size()) return false;
-  long long v = 0;
-  for (; i < s.size(); ++i) {
-    if (!IsDigit(s[i])) return false;
-    v = v * 10 + (s[i] - '0');
-    if (v > 0x7FFFFFFF) return false;
-  }
-  out = s[0] == '-' ? -v : v;
-  return true;
-}
-
-}  // namespace
 
 void TRakuBase::Assign(const std::string& target, const char*& p) {
   static const std::string& kNo = Sj("の");
@@ -398,7 +386,8 @@ void TRakuBase::Assign(const std::string& target, const char*& p) {
     }
     auto index = [&](std::string t, long long& out) {
       if (EndsWithChar(t, kHa)) t.resize(t.size() - kHa.size());
-      return StrictInt(EvalValue(t), out);
+      out = StrictInteger(EvalValue(t), -1);
+      return out >= 0;
     };
     long long row = -1, col = -1;
     bool rowOk = index(rowText, row);

@@ -126,7 +126,7 @@ void TRakuBase::CheckRunControl() {
         if (f.Counter == f.Limit) {
           leave(f.ExitPos);
         } else {
-          f.Counter += (f.Limit > f.Counter) ? 1 : -1;
+          f.Counter += 1;
           if (THashNode* v = Words.FindAny(f.CounterName, false)) {
             v->Value = IntText(f.Counter);
             v->Info = "e";
@@ -236,39 +236,52 @@ void TRakuBase::CallLabel(THashNode* label) {
   Cur = label->Body;
 }
 
-std::string TRakuBase::CallLabelAsFunction(THashNode* label, bool keepResult) {
+void TRakuBase::RunRoutine(THashNode* label) {
   NestGuard guard(*this);
-  std::string savedValue = ResultWord->Value, savedInfo = ResultWord->Info;
   const char* savedCur = Cur;
   int savedLine = LineNo;
   std::string savedSource = SourceName;
-  std::vector<std::string> savedArgs;
-  if (!keepResult) {
-    savedArgs.swap(ArgStack.Items());
-    ResultWord->Value.clear();
-    ResultWord->Info = "s";
-  }
   RunStack.PushLevel();
-  try {
-    Cur = nullptr;
-    CallLabel(label);
-    if (!keepResult) ArgStack.Items().swap(savedArgs);
-    Run();
-  } catch (...) {
+  auto finish = [&]() {
+    // A routine left without returning (待機, a jump away) leaves its frame
+    // behind; its scope must not outlive the call.
+    for (const auto& f : RunStack.Frames())
+      if (f.OwnsScope) Words.PopScope();
     RunStack.PopLevel();
     Cur = savedCur;
     LineNo = savedLine;
     SourceName = savedSource;
+  };
+  try {
+    // The call frame returns to "nothing", which ends this run.
+    Cur = nullptr;
+    CallLabel(label);
+    LooseBinding = false;
+    ArgStack.Clear();
+    Run();
+  } catch (...) {
+    finish();
     throw;
   }
-  // A routine left without returning (待機, a jump away) leaves its frame
-  // behind; its scope must not outlive the call.
-  for (const auto& f : RunStack.Frames())
-    if (f.OwnsScope) Words.PopScope();
-  RunStack.PopLevel();
-  Cur = savedCur;
-  LineNo = savedLine;
-  SourceName = savedSource;
+  finish();
+}
+
+std::string TRakuBase::CallLabelAsFunction(THashNode* label, bool keepResult) {
+  std::string savedValue = ResultWord->Value, savedInfo = ResultWord->Info;
+  std::vector<std::string> savedArgs;
+  if (!keepResult) {
+    // Used as a value: the routine gets no words of the statement around it.
+    savedArgs.swap(ArgStack.Items());
+    ResultWord->Value.clear();
+    ResultWord->Info = "s";
+  }
+  try {
+    RunRoutine(label);
+  } catch (...) {
+    if (!keepResult) ArgStack.Items().swap(savedArgs);
+    throw;
+  }
+  if (!keepResult) ArgStack.Items().swap(savedArgs);
   std::string value = ResultWord->Value;
   std::string type = ResultWord->Info;
   ValueType = type.empty() ? std::string() : std::string(1, type.back());

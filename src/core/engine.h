@@ -23,8 +23,8 @@ enum FrameKind : std::uint8_t {
 struct TRunControl {
   const char* ReturnPos = nullptr;
   const char* ExitPos = nullptr;
-  std::int32_t Counter = 0;
-  std::int32_t Limit = 0;
+  std::int64_t Counter = 0;
+  std::int64_t Limit = 0;
   std::uint8_t Kind = FrameIf;
   // The block's text; Cur points into it while the block runs. Shared so
   // that copying a frame never moves the text under Cur.

@@ -37,7 +37,7 @@ void CmdSetErrorHandler(TRakuBase& r, Args& a) {
   THashNode* label = r.Words.FindAny(name, false);
   if (!label || label->Kind != KindLabel) {
     r.ErrorHandler.clear();
-    r.RaiseError(Msg::UndefinedLabelJump, {name});
+    Fail(Msg::UndefinedLabelJump, {name});
   }
   r.ErrorHandler = label->Name;
 }

@@ -113,52 +113,12 @@ std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
   try {
     if (fn->Kind == KindCommand) {
       Dispatch(fn);
-      if (!ArgStack.Empty()) {
-        std::string rest;
-        for (std::size_t i = 0; i < ArgStack.Count(); ++i) {
-          if (i) rest += "\r\n";
-          rest += ArgStack.Peek(i);
-        }
-        Fail(Msg::TooManyArgs, {fn->Name, rest});
-      }
+      if (!ArgStack.Empty()) Fail(Msg::TooManyArgs, {fn->Name, TakeLeftoverWords()});
       value = ResultWord->Value;
       type = ResultWord->Info;
     } else if (fn->Kind == KindLabel) {
-      // Bind while LooseBinding is set, then run the routine to its return.
-      const char* savedCur = Cur;
-      int savedLine = LineNo;
-      std::string savedSource = SourceName;
-      RunStack.PushLevel();
-      try {
-        BindLabelParameters(fn);
-        ArgStack.Clear();
-        LooseBinding = savedLoose;
-        TRunControl f;
-        f.Kind = FrameCall;
-        f.ReturnPos = nullptr;
-        f.ExitPos = fn->Body;
-        f.FileName = SourceName;
-        f.OwnsScope = true;
-        SourceName = fn->Info;
-        Words.PushScope();
-        RunStack.Push(std::move(f));
-        Cur = fn->Body;
-        Run();
-      } catch (...) {
-        for (const auto& fr : RunStack.Frames())
-          if (fr.OwnsScope) Words.PopScope();
-        RunStack.PopLevel();
-        Cur = savedCur;
-        LineNo = savedLine;
-        SourceName = savedSource;
-        throw;
-      }
-      for (const auto& fr : RunStack.Frames())
-        if (fr.OwnsScope) Words.PopScope();
-      RunStack.PopLevel();
-      Cur = savedCur;
-      LineNo = savedLine;
-      SourceName = savedSource;
+      // The arguments bind by position while LooseBinding is set.
+      RunRoutine(fn);
       value = ResultWord->Value;
       type = ResultWord->Info;
     }

@@ -245,4 +245,23 @@ std::int64_t TruncInt(long double x) {
   return static_cast<std::int64_t>(x);
 }
 
+std::int64_t StrictInteger(std::string_view text, std::int64_t fallback) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && static_cast<unsigned char>(text[b]) <= 0x20) ++b;
+  while (e > b && static_cast<unsigned char>(text[e - 1]) <= 0x20) --e;
+  std::string_view s = text.substr(b, e - b);
+  if (s.empty()) return fallback;
+  std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  if (i == s.size()) return fallback;
+  std::int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return fallback;
+    v = v * 10 + (s[i] - '0');
+    if (v > 0x80000000LL) return fallback;
+  }
+  if (s[0] == '-') v = -v;
+  if (v > 0x7FFFFFFF || v < -0x80000000LL) return fallback;
+  return v;
+}
+
 }  // namespace raku

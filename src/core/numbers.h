@@ -31,6 +31,10 @@ std::string GuessType(std::string_view text);
 // advances p past it.
 std::string ReadNumberLiteral(const char*& p);
 
+// A text that is a whole 32-bit integer ("12", "-3", blanks around allowed);
+// `fallback` for anything else (fractions, words, out of range).
+std::int64_t StrictInteger(std::string_view text, std::int64_t fallback);
+
 // Truncates toward zero into 64 bits, saturating at the ends; NaN gives 0.
 std::int64_t TruncInt(long double x);
 

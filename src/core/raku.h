@@ -120,6 +120,9 @@ class TRakuBase {
   void CheckRunControl();
   TRunControl ReadBlock();
   void CallLabel(THashNode* label);
+  // Calls a label (binding the words on ArgStack) and runs it in a level of
+  // its own until it returns; position, line and file come back afterwards.
+  void RunRoutine(THashNode* label);
   // Runs a label as a function in a nested run; the result is それ at its return.
   std::string CallLabelAsFunction(THashNode* label, bool keepResult);
   // Runs a command as a term: its own argument words, それ restored after.
@@ -181,6 +184,8 @@ class TRakuBase {
 
   // ---- binding and dispatch (dispatch.cpp)
   void BindArguments(const CommandDef& def, const std::string& name);
+  // The words left on ArgStack, one per line, taken off it.
+  std::string TakeLeftoverWords();
   void Dispatch(THashNode* word);
   void DispatchId(int id, const std::string& name, bool bind);
   void DispatchDef(const CommandDef& def, bool bind);

@@ -32,20 +32,6 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Strict integer, -1 for anything else.
-long long IndexValue(std::string_view s) {
-  s = TrimBlank(s);
-  if (s.empty()) return -1;
-  std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
-  if (i == s.size()) return -1;
-  long long v = 0;
-  for (; i < s.size(); ++i) {
-    if (!IsDigit(static_cast<unsigned char>(s[i]))) return -1;
-    v = v * 10 + (s[i] - '0');
-    if (v > 0x7FFFFFFF) return -1;
-  }
-  return s[0] == '-' ? -v : v;
-}
 
 }  // namespace
 
@@ -229,7 +215,7 @@ std::string TRakuBase::ElementAccess(THashNode* var, const char*& p) {
     std::string v;
     if (*p == '(') v = Calculate(ReadParenthesised(p));
     else v = ReadTerm(p);
-    return IndexValue(v);
+    return StrictInteger(v, -1);
   };
   long long row = readIndex();
   long long col = -1;
