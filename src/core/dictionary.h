@@ -40,9 +40,6 @@ class THashNode {
   // Copies every field except Name. A dictionary's entry table is shared.
   void CopyFrom(const THashNode* other);
 
-  // The type letter of a variable: the last character of Info.
-  char TypeLetter() const { return Info.empty() ? '\0' : Info.back(); }
-
   std::string Name;
   std::string Args;
   std::string Value;
@@ -127,6 +124,24 @@ class TStack {
  private:
   std::vector<std::string> items_;
 };
+
+// The type letter at the end of a type text ("e", "s"; "hs" gives "s"), or
+// "" when the text does not end in an ASCII letter (a description without
+// its letter, an empty type).
+inline std::string TypeLetterOf(std::string_view info) {
+  if (info.empty()) return std::string();
+  char c = info.back();
+  bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  if (!letter) return std::string();
+  // A trail byte can look like a letter: the letter must start a character.
+  std::size_t i = 0, last = 0;
+  while (i < info.size()) {
+    last = i;
+    unsigned char u = static_cast<unsigned char>(info[i]);
+    i += ((u >= 0x81 && u <= 0x9F) || (u >= 0xE0 && u <= 0xFC)) && i + 1 < info.size() ? 2 : 1;
+  }
+  return last == info.size() - 1 ? std::string(1, c) : std::string();
+}
 
 // The okurigana-stripped form of a name: a run of hiragana that follows a
 // non-hiragana double-byte character is dropped (取り込む -> 取込).

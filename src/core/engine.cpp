@@ -284,7 +284,7 @@ std::string TRakuBase::CallLabelAsFunction(THashNode* label, bool keepResult) {
   if (!keepResult) ArgStack.Items().swap(savedArgs);
   std::string value = ResultWord->Value;
   std::string type = ResultWord->Info;
-  ValueType = type.empty() ? std::string() : std::string(1, type.back());
+  ValueType = TypeLetterOf(type);
   if (!keepResult) {
     ResultWord->Value = std::move(savedValue);
     ResultWord->Info = std::move(savedInfo);

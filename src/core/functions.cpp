@@ -131,7 +131,7 @@ std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
   restore();
   ResultWord->Value = std::move(savedValue);
   ResultWord->Info = std::move(savedInfo);
-  ValueType = type.empty() ? std::string() : std::string(1, type.back());
+  ValueType = TypeLetterOf(type);
   return value;
 }
 

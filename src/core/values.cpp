@@ -91,7 +91,7 @@ std::string TRakuBase::RunCommandAsTerm(THashNode* command) {
   ArgStack.Items().swap(savedArgs);
   ResultWord->Value = std::move(savedValue);
   ResultWord->Info = std::move(savedInfo);
-  ValueType = type.empty() ? std::string() : std::string(1, type.back());
+  ValueType = TypeLetterOf(type);
   return value;
 }
 
@@ -156,7 +156,7 @@ std::string TRakuBase::ReadTerm(const char*& p) {
       return CallLabelAsFunction(n, false);
     case KindVariable: {
       if (*p == '#') return ElementAccess(n, p);
-      ValueType = n->Info.empty() ? std::string() : std::string(1, n->Info.back());
+      ValueType = TypeLetterOf(n->Info);
       return n->Value;
     }
     case KindDictionary:
@@ -282,7 +282,7 @@ std::string TRakuBase::MemberOf(THashNode* owner, const std::string& key) {
       ValueType = "s";
       return std::string();
     }
-    ValueType = entry->Info.empty() ? std::string() : std::string(1, entry->Info.back());
+    ValueType = TypeLetterOf(entry->Info);
     return entry->Value;
   }
   Fail(Msg::NoDirectValue, {owner->Name});
