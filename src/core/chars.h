@@ -32,6 +32,12 @@ inline bool IsOperatorChar(unsigned char c) {
   }
 }
 
+// "@@" and a terminator character open a heredoc string.
+inline bool IsHeredocStart(const char* p) { return p[0] == '@' && p[1] == '@' && p[2] != '\0'; }
+
+// A literal of any of the three kinds starts at p.
+inline bool IsLiteralStart(const char* p) { return *p == '"' || *p == '`' || IsHeredocStart(p); }
+
 inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 inline void SkipSeparators(const char*& p) {

@@ -20,7 +20,6 @@ namespace {
 
 bool StartsWith(const char* p, const std::string& s) { return std::strncmp(p, s.data(), s.size()) == 0; }
 
-bool IsHeredocStart(const char* p) { return p[0] == '@' && p[1] == '@' && p[2] != '\0'; }
 
 const std::string& kNaraba() { return Sj("ならば"); }
 const std::string& kNara() { return Sj("なら"); }

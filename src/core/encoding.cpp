@@ -9,10 +9,43 @@
 namespace raku {
 namespace {
 
-// Converts with iconv; an unconvertible input sequence is replaced by
-// `replacement` and skipped by `skip` bytes (one character of the source).
+// The source encodings Convert knows how to step over when a character does
+// not convert.
+enum class Source { Cp932, Utf8, EucJp };
+
+bool InRange(unsigned char c, unsigned lo, unsigned hi) { return c >= lo && c <= hi; }
+
+// Bytes of the source character at s that does not convert: a whole
+// well-formed character, else the one bad byte, so the text after it (a line
+// break, say) is never swallowed.
+size_t UnconvertibleLength(Source kind, const char* s, size_t left) {
+  auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = at(0);
+  switch (kind) {
+    case Source::Cp932:
+      if (left >= 2 && (InRange(c, 0x81, 0x9F) || InRange(c, 0xE0, 0xFC)) &&
+          (InRange(at(1), 0x40, 0x7E) || InRange(at(1), 0x80, 0xFC)))
+        return 2;
+      return 1;
+    case Source::EucJp:
+      if (c == 0x8E && left >= 2 && InRange(at(1), 0xA1, 0xDF)) return 2;
+      if (c == 0x8F && left >= 3 && InRange(at(1), 0xA1, 0xFE) && InRange(at(2), 0xA1, 0xFE)) return 3;
+      if (InRange(c, 0xA1, 0xFE) && left >= 2 && InRange(at(1), 0xA1, 0xFE)) return 2;
+      return 1;
+    case Source::Utf8: {
+      size_t n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+      size_t len = 1;
+      while (len <= n && len < left && (at(len) & 0xC0) == 0x80) ++len;
+      return len;
+    }
+  }
+  return 1;
+}
+
+// Converts with iconv; every source character that does not convert is
+// replaced by `replacement`.
 std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement,
-                    bool fromSjis) {
+                    Source kind) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
   std::string out;
@@ -29,17 +62,7 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
       if (errno == E2BIG) continue;
       // EILSEQ or EINVAL: replace one source character and go on.
       out.append(replacement);
-      size_t skip = 1;
-      if (fromSjis) {
-        unsigned char c = static_cast<unsigned char>(*src);
-        if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && srcLeft >= 2) skip = 2;
-      } else {
-        unsigned char c = static_cast<unsigned char>(*src);
-        if (c >= 0xF0) skip = 4;
-        else if (c >= 0xE0) skip = 3;
-        else if (c >= 0xC0) skip = 2;
-        if (skip > srcLeft) skip = srcLeft;
-      }
+      size_t skip = UnconvertibleLength(kind, src, srcLeft);
       src += skip;
       srcLeft -= skip;
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -49,33 +72,15 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
   return out;
 }
 
-}  // namespace
-
-std::string SjisToUtf8(std::string_view sjis) {
-  bool ascii = true;
-  for (unsigned char c : sjis) {
-    if (c >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  if (ascii) return std::string(sjis);
-  return Convert("UTF-8", "CP932", sjis, "\xEF\xBF\xBD", true);
+bool IsAscii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
 }
 
-std::string Utf8ToSjis(std::string_view utf8) {
-  bool ascii = true;
-  for (unsigned char c : utf8) {
-    if (c >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  if (ascii) return std::string(utf8);
-  return Convert("CP932", "UTF-8", utf8, "?", false);
-}
-
-bool IsUtf8WithNonAscii(std::string_view s) {
+// 0: not well-formed UTF-8; 1: well-formed, ASCII only; 2: well-formed with
+// non-ASCII characters.
+int Utf8Shape(std::string_view s) {
   bool nonAscii = false;
   std::size_t i = 0;
   while (i < s.size()) {
@@ -91,17 +96,43 @@ bool IsUtf8WithNonAscii(std::string_view s) {
     if ((c & 0xE0) == 0xC0) { n = 1; cp = c & 0x1F; min = 0x80; }
     else if ((c & 0xF0) == 0xE0) { n = 2; cp = c & 0x0F; min = 0x800; }
     else if ((c & 0xF8) == 0xF0) { n = 3; cp = c & 0x07; min = 0x10000; }
-    else return false;
-    if (i + n >= s.size()) return false;
+    else return 0;
+    if (i + n >= s.size()) return 0;
     for (std::size_t k = 1; k <= n; ++k) {
       unsigned char t = static_cast<unsigned char>(s[i + k]);
-      if ((t & 0xC0) != 0x80) return false;
+      if ((t & 0xC0) != 0x80) return 0;
       cp = (cp << 6) | (t & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
     i += n + 1;
   }
-  return nonAscii;
+  return nonAscii ? 2 : 1;
+}
+
+}  // namespace
+
+std::string SjisToUtf8(std::string_view sjis) {
+  if (IsAscii(sjis)) return std::string(sjis);
+  return Convert("UTF-8", "CP932", sjis, "\xEF\xBF\xBD", Source::Cp932);
+}
+
+std::string Utf8ToSjis(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  return Convert("CP932", "UTF-8", utf8, "?", Source::Utf8);
+}
+
+bool IsUtf8WithNonAscii(std::string_view s) { return Utf8Shape(s) == 2; }
+
+bool IsWellFormedUtf8(std::string_view s) { return Utf8Shape(s) != 0; }
+
+std::string SjisToEucJp(std::string_view sjis) {
+  if (IsAscii(sjis)) return std::string(sjis);
+  return Convert("EUC-JP-MS", "CP932", sjis, "?", Source::Cp932);
+}
+
+std::string EucJpToSjis(std::string_view euc) {
+  if (IsAscii(euc)) return std::string(euc);
+  return Convert("CP932", "EUC-JP-MS", euc, "?", Source::EucJp);
 }
 
 const std::string& Sj(const char* utf8Literal) {

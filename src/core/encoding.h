@@ -13,6 +13,15 @@ std::string SjisToUtf8(std::string_view sjis);
 std::string Utf8ToSjis(std::string_view utf8);
 // True when the text is well-formed UTF-8 and holds at least one non-ASCII byte.
 bool IsUtf8WithNonAscii(std::string_view text);
+// True when the whole text is well-formed UTF-8 (an ASCII or empty text is).
+bool IsWellFormedUtf8(std::string_view text);
+
+// CP932 -> EUC-JP in its Microsoft form (iconv "EUC-JP-MS"): the NEC and IBM
+// extensions go to rows 13 and 0x8F three-byte codes, user-defined characters
+// to rows 85-94. A character without an EUC-JP form becomes "?".
+std::string SjisToEucJp(std::string_view sjis);
+// EUC-JP (Microsoft form) -> CP932. A sequence that does not convert becomes "?".
+std::string EucJpToSjis(std::string_view euc);
 
 // A UTF-8 literal from the source code in Shift-JIS, converted once and kept:
 //   static const std::string& kSore = Sj("それ");

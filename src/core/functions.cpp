@@ -15,7 +15,6 @@ namespace raku {
 
 namespace {
 
-bool IsHeredocStart(const char* p) { return p[0] == '@' && p[1] == '@' && p[2] != '\0'; }
 
 // Splits an argument list at the commas that stand outside literals and groups.
 std::vector<std::string> SplitArgumentList(TRakuBase& r, const std::string& text) {

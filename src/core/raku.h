@@ -4,6 +4,7 @@
 // calculator), dispatch.cpp (binding, dispatch, assignment), engine.cpp (the
 // run loop and frames), startup.cpp (loading and preparation), errors.cpp.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -99,6 +100,8 @@ class TRakuBase {
   THashNode* NoExitWord = nullptr;     // 終了不可能
   THashNode* AndWord = nullptr;        // そして
   std::vector<CommandDef> Commands;    // id -> command
+  // The random generator's state (乱数, RND, 配列シャッフル), seeded from the clock.
+  std::uint32_t RandSeed = static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
 
   void RegisterAll();
   void SetResult(std::string value, std::string_view type);

@@ -18,7 +18,6 @@ namespace {
 // Advances p over one character (a double-byte character as a unit).
 inline void StepChar(const char*& p) { p += CharLen(p); }
 
-bool IsHeredocStart(const char* p) { return p[0] == '@' && p[1] == '@' && p[2] != '\0'; }
 
 }  // namespace
 

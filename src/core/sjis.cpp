@@ -1,15 +1,193 @@
 #include "core/sjis.h"
 
+#include <algorithm>
+
 namespace raku {
 
-std::size_t FindAtBoundary(std::string_view text, std::string_view what, std::size_t from) {
-  if (what.empty()) return from <= text.size() ? from : std::string_view::npos;
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+// The first occurrence of a non-empty `what` at a character start at or after
+// i, where i itself is taken as a character start. The byte search runs
+// ahead; the character walk follows it only as far as each candidate.
+std::size_t FindFromCharStart(std::string_view text, std::string_view what, std::size_t i) {
+  while (i < text.size()) {
+    std::size_t pos = text.find(what, i);
+    if (pos == kNone) return kNone;
+    while (i < pos) i += CharLen(text, i);
+    if (i == pos) return pos;
+    // The candidate began inside a two-byte character: go on from the next
+    // character start.
+  }
+  return kNone;
+}
+
+// The first character start at or after `from`.
+std::size_t WalkTo(std::string_view text, std::size_t from) {
   std::size_t i = 0;
   while (i < from && i < text.size()) i += CharLen(text, i);
-  for (; i + what.size() <= text.size(); i += CharLen(text, i)) {
-    if (text.compare(i, what.size(), what) == 0) return i;
+  return i;
+}
+
+}  // namespace
+
+std::size_t FindAtBoundary(std::string_view text, std::string_view what, std::size_t from) {
+  if (what.empty()) return from <= text.size() ? from : kNone;
+  std::size_t i = WalkTo(text, from);
+  if (i + what.size() > text.size()) return kNone;
+  return FindFromCharStart(text, what, i);
+}
+
+bool IsCharStart(std::string_view s, std::size_t i) {
+  if (i >= s.size()) return i == s.size();
+  return WalkTo(s, i) == i;
+}
+
+std::size_t CharCount(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size(); i += CharLen(s, i)) ++n;
+  return n;
+}
+
+std::size_t CharOffset(std::string_view s, std::size_t index) {
+  std::size_t i = 0;
+  for (; index > 0 && i < s.size(); --index) i += CharLen(s, i);
+  return i;
+}
+
+std::size_t CharIndexAt(std::string_view s, std::size_t offset) {
+  std::size_t n = 0, i = 0;
+  while (i < s.size()) {
+    std::size_t len = CharLen(s, i);
+    if (offset < i + len) return n;
+    i += len;
+    ++n;
   }
-  return std::string_view::npos;
+  return n;
+}
+
+std::size_t BoundaryAtOrBefore(std::string_view s, std::size_t limit) {
+  if (limit >= s.size()) return s.size();
+  std::size_t i = 0;
+  while (true) {
+    std::size_t len = CharLen(s, i);
+    if (i + len > limit) return i;
+    i += len;
+  }
+}
+
+std::string_view NthChar(std::string_view s, long long n) {
+  if (n < 1) return {};
+  std::size_t i = CharOffset(s, static_cast<std::size_t>(n - 1));
+  return i < s.size() ? CharAt(s, i) : std::string_view();
+}
+
+std::string_view CharMid(std::string_view s, long long from, long long count) {
+  if (count <= 0) return {};
+  long long last = from + count - 1;  // 1-based, inclusive
+  if (last < 1) return {};
+  if (from < 1) from = 1;
+  std::size_t b = CharOffset(s, static_cast<std::size_t>(from - 1));
+  std::size_t e = b;
+  for (long long k = from; k <= last && e < s.size(); ++k) e += CharLen(s, e);
+  return s.substr(b, e - b);
+}
+
+std::string_view CharLeft(std::string_view s, long long n) {
+  if (n <= 0) return {};
+  return s.substr(0, CharOffset(s, static_cast<std::size_t>(n)));
+}
+
+std::string_view CharRight(std::string_view s, long long n) {
+  if (n <= 0) return {};
+  std::size_t count = CharCount(s);
+  if (static_cast<unsigned long long>(n) >= count) return s;
+  return s.substr(CharOffset(s, count - static_cast<std::size_t>(n)));
+}
+
+std::size_t BytePos(std::string_view needle, std::string_view text, long long start) {
+  if (needle.empty() || needle.size() > text.size()) return 0;
+  std::size_t from = start < 1 ? 0 : static_cast<std::size_t>(start - 1);
+  if (from >= text.size()) return 0;
+  std::size_t pos = FindAtBoundary(text, needle, from);
+  return pos == kNone ? 0 : pos + 1;
+}
+
+std::size_t CountOccurrences(std::string_view text, std::string_view word) {
+  if (word.empty()) return 0;
+  std::size_t n = 0;
+  for (std::size_t i = FindFromCharStart(text, word, 0); i != kNone; i = FindFromCharStart(text, word, i)) {
+    ++n;
+    i += word.size();
+  }
+  return n;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view repl) {
+  if (find.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  std::size_t done = 0;
+  for (std::size_t pos = FindFromCharStart(text, find, 0); pos != kNone;
+       pos = FindFromCharStart(text, find, done)) {
+    out.append(text.substr(done, pos - done));
+    out.append(repl);
+    done = pos + find.size();
+  }
+  out.append(text.substr(done));
+  return out;
+}
+
+std::string ReplaceNth(std::string_view text, std::string_view find, std::string_view repl, long long n) {
+  if (find.empty() || n < 1) return std::string(text);
+  std::size_t pos = FindFromCharStart(text, find, 0);
+  for (long long k = 1; k < n && pos != kNone; ++k) pos = FindFromCharStart(text, find, pos + find.size());
+  if (pos == kNone) return std::string(text);
+  std::string out(text.substr(0, pos));
+  out.append(repl);
+  out.append(text.substr(pos + find.size()));
+  return out;
+}
+
+CutPieces CutAt(std::string_view delimiter, std::string_view text) {
+  std::size_t pos = delimiter.empty() ? kNone : FindFromCharStart(text, delimiter, 0);
+  if (pos == kNone) return {std::string(text), std::string()};
+  return {std::string(text.substr(0, pos)), std::string(text.substr(pos + delimiter.size()))};
+}
+
+std::string ReadUntil(std::string_view delimiter, std::string_view text, std::size_t& cursor) {
+  std::size_t from = std::min(cursor, text.size());
+  std::size_t pos = delimiter.empty() ? kNone : FindFromCharStart(text, delimiter, from);
+  if (pos == kNone) {
+    cursor = text.size();
+    return std::string(text.substr(from));
+  }
+  cursor = pos + delimiter.size();
+  return std::string(text.substr(from, pos - from));
+}
+
+std::string ReadUntilEscaped(std::string_view delimiter, std::string_view text, std::size_t& cursor,
+                             char escape) {
+  std::string out;
+  std::size_t i = std::min(cursor, text.size());
+  while (i < text.size()) {
+    std::size_t len = CharLen(text, i);
+    if (len == 1 && text[i] == escape && i + 1 < text.size()) {
+      std::size_t next = CharLen(text, i + 1);
+      out.append(text.substr(i, 1 + next));
+      i += 1 + next;
+      continue;
+    }
+    if (!delimiter.empty() && text.compare(i, delimiter.size(), delimiter) == 0) {
+      cursor = i + delimiter.size();
+      return out;
+    }
+    out.append(text.substr(i, len));
+    i += len;
+  }
+  cursor = text.size();
+  return out;
 }
 
 bool EndsWithChar(std::string_view text, std::string_view suffix) {

@@ -15,7 +15,6 @@ namespace {
 
 bool IsTermDelimiter(unsigned char c) { return IsWordDelimiter(c); }
 
-bool IsHeredocStart(const char* p) { return p[0] == '@' && p[1] == '@' && p[2] != '\0'; }
 
 // ASCII letters compared without case; double-byte characters byte for byte.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
