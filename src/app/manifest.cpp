@@ -2,6 +2,7 @@
 
 #include "core/core_family.h"
 #include "gui/display.h"
+#include "text/math.h"
 
 namespace raku {
 
@@ -17,6 +18,9 @@ std::vector<const Family*> Manifest() {
       &kErrorFamily,
       // strings, strings (second group), character conversions, wildcards
       // arithmetic, mathematics and arrays; tables
+      &kArithmeticFamily,
+      &kRandomFamily,
+      &kMathFunctionFamily,
       // dialogs
       &kDisplayFamily,
       // drawing, printing; GUI parts; media
