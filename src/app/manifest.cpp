@@ -3,6 +3,7 @@
 #include "core/core_family.h"
 #include "gui/display.h"
 #include "text/math.h"
+#include "text/wildcard_commands.h"
 
 namespace raku {
 
@@ -17,6 +18,7 @@ std::vector<const Family*> Manifest() {
       &kFunctionFamily,
       &kErrorFamily,
       // strings, strings (second group), character conversions, wildcards
+      &kWildcardFamily,
       // arithmetic, mathematics and arrays; tables
       &kArithmeticFamily,
       &kRandomFamily,

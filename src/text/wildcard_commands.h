@@ -1,0 +1,9 @@
+// The wildcard family: マッチ.
+#pragma once
+#include "core/registry.h"
+
+namespace raku {
+
+extern const Family kWildcardFamily;
+
+}  // namespace raku
