@@ -23,6 +23,7 @@ std::vector<const Family*> Manifest() {
       &kArithmeticFamily,
       &kRandomFamily,
       &kMathFunctionFamily,
+      &kArrayFamily,
       // dialogs
       &kDisplayFamily,
       // drawing, printing; GUI parts; media
