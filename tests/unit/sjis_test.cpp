@@ -1,0 +1,161 @@
+#include "core/sjis.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/encoding.h"
+
+namespace raku {
+namespace {
+
+// Shift-JIS of a UTF-8 literal.
+std::string S(const char* utf8) { return Utf8ToSjis(utf8); }
+
+// 表 is 0x95 0x5C and ソ is 0x83 0x5C: their trail byte is the backslash.
+// ア is 0x83 0x41: its trail byte is "A". チ is 0x83 0x60: the backquote.
+
+TEST(SjisChars, CharLenAndLoneLeadByte) {
+  std::string hyo = S("表");
+  ASSERT_EQ(hyo, "\x95\x5C");
+  EXPECT_EQ(CharLen(hyo, 0), 2u);
+  // A lead byte at the very end is one character and nothing is read past it.
+  std::string lone = "a\x82";
+  EXPECT_EQ(CharLen(lone, 1), 1u);
+  EXPECT_EQ(CharCount(lone), 2u);
+  EXPECT_EQ(CharLen("\x82"), 1u);
+  EXPECT_EQ(CharLen("\x82\xA0"), 2u);
+}
+
+TEST(SjisChars, Counting) {
+  EXPECT_EQ(CharCount(""), 0u);
+  EXPECT_EQ(CharCount(S("あいう")), 3u);
+  EXPECT_EQ(CharCount(S("abcあ")), 4u);
+  EXPECT_EQ(CharCount(S("表ソアチ")), 4u);
+  // Half-width katakana are single bytes.
+  EXPECT_EQ(CharCount(S("ｱｲｳ")), 3u);
+}
+
+TEST(SjisChars, PositionConversions) {
+  std::string s = S("aア表b");  // bytes: a | 83 41 | 95 5C | b
+  EXPECT_EQ(CharOffset(s, 0), 0u);
+  EXPECT_EQ(CharOffset(s, 1), 1u);
+  EXPECT_EQ(CharOffset(s, 2), 3u);
+  EXPECT_EQ(CharOffset(s, 3), 5u);
+  EXPECT_EQ(CharOffset(s, 4), 6u);
+  EXPECT_EQ(CharOffset(s, 99), 6u);
+  EXPECT_EQ(CharIndexAt(s, 0), 0u);
+  EXPECT_EQ(CharIndexAt(s, 2), 1u);  // the trail byte belongs to ア
+  EXPECT_EQ(CharIndexAt(s, 4), 2u);
+  EXPECT_EQ(CharIndexAt(s, 6), 4u);
+  EXPECT_TRUE(IsCharStart(s, 3));
+  EXPECT_FALSE(IsCharStart(s, 2));
+  EXPECT_FALSE(IsCharStart(s, 4));
+  EXPECT_TRUE(IsCharStart(s, 6));
+  // A cut at a byte count stops before a character it would split.
+  EXPECT_EQ(BoundaryAtOrBefore(s, 2), 1u);
+  EXPECT_EQ(BoundaryAtOrBefore(s, 4), 3u);
+  EXPECT_EQ(BoundaryAtOrBefore(s, 5), 5u);
+  EXPECT_EQ(BoundaryAtOrBefore(s, 100), 6u);
+  EXPECT_EQ(BoundaryAtOrBefore("a\x82", 2), 2u);
+}
+
+TEST(SjisChars, NthMidLeftRight) {
+  std::string s = S("あいうえお");
+  EXPECT_EQ(NthChar(s, 2), S("い"));
+  EXPECT_EQ(NthChar(s, 0), "");
+  EXPECT_EQ(NthChar(s, 6), "");
+  const struct {
+    long long from, count;
+    const char* want;
+  } mids[] = {
+      {1, 2, "あい"}, {2, 3, "いうえ"}, {0, 3, "あい"}, {-1, 3, "あ"}, {-2, 3, ""},
+      {4, 99, "えお"}, {6, 1, ""},      {2, 0, ""},     {2, -1, ""},
+  };
+  for (const auto& m : mids) EXPECT_EQ(CharMid(s, m.from, m.count), S(m.want)) << m.from << "," << m.count;
+  EXPECT_EQ(CharLeft(s, 2), S("あい"));
+  EXPECT_EQ(CharLeft(s, 0), "");
+  EXPECT_EQ(CharLeft(s, 9), s);
+  EXPECT_EQ(CharRight(s, 2), S("えお"));
+  EXPECT_EQ(CharRight("abc", 5), "abc");
+  EXPECT_EQ(CharRight("abc", -1), "");
+}
+
+TEST(SjisSearch, BytePosMatchesOnlyAtCharacterStarts) {
+  EXPECT_EQ(BytePos(S("い"), S("あいう"), 1), 3u);
+  EXPECT_EQ(BytePos("c", "abc", 1), 3u);
+  EXPECT_EQ(BytePos("\\", S("表"), 1), 0u);
+  EXPECT_EQ(BytePos("\\", S("ソ\\"), 1), 3u);
+  EXPECT_EQ(BytePos("A", S("アA"), 1), 3u);
+  EXPECT_EQ(BytePos("`", S("チ"), 1), 0u);
+  EXPECT_EQ(BytePos("abcd", "abc", 1), 0u);
+  EXPECT_EQ(BytePos("", "abc", 1), 0u);
+  EXPECT_EQ(BytePos("b", "abab", 3), 4u);
+  EXPECT_EQ(BytePos("b", "abab", 0), 2u);
+  EXPECT_EQ(BytePos("b", "abab", 9), 0u);
+  // A start inside a two-byte character moves to the next character start.
+  EXPECT_EQ(BytePos(S("い"), S("あいい"), 2), 3u);
+  // The existing boundary search keeps its behaviour for empty needles.
+  EXPECT_EQ(FindAtBoundary("abc", "", 1), 1u);
+  EXPECT_EQ(FindAtBoundary("abc", "", 4), std::string::npos);
+}
+
+TEST(SjisSearch, CountAndReplace) {
+  EXPECT_EQ(CountOccurrences("aaaa", "aa"), 2u);
+  EXPECT_EQ(CountOccurrences(S("表ソ\\"), "\\"), 1u);
+  EXPECT_EQ(CountOccurrences(S("表\\ソ\\"), "\\"), 2u);
+  EXPECT_EQ(CountOccurrences("abc", ""), 0u);
+  EXPECT_EQ(ReplaceAll("aaa", "a", "aa"), "aaaaaa");
+  EXPECT_EQ(ReplaceAll(S("表ソ\\"), "\\", "/"), S("表ソ/"));
+  EXPECT_EQ(ReplaceAll(S("アAア"), "A", "x"), S("アxア"));
+  EXPECT_EQ(ReplaceAll("abc", "", "x"), "abc");
+  EXPECT_EQ(ReplaceAll("", "a", "x"), "");
+  EXPECT_EQ(ReplaceNth("a-b-c", "-", "+", 2), "a-b+c");
+  EXPECT_EQ(ReplaceNth("a-b-c", "-", "+", 3), "a-b-c");
+  EXPECT_EQ(ReplaceNth("a-b-c", "-", "+", 0), "a-b-c");
+  EXPECT_EQ(ReplaceNth("aaaa", "aa", "x", 2), "aax");
+  EXPECT_EQ(ReplaceNth(S("表\\"), "\\", "/", 1), S("表/"));
+}
+
+TEST(SjisCut, CutAtAndReadUntil) {
+  CutPieces p = CutAt("=", "x=1=2");
+  EXPECT_EQ(p.head, "x");
+  EXPECT_EQ(p.rest, "1=2");
+  p = CutAt("#", "x=1");
+  EXPECT_EQ(p.head, "x=1");
+  EXPECT_EQ(p.rest, "");
+  p = CutAt("\\", S("表\\b"));
+  EXPECT_EQ(p.head, S("表"));
+  EXPECT_EQ(p.rest, "b");
+
+  std::string text = "a,b,,c,";
+  std::size_t cursor = 0;
+  std::string pieces;
+  while (cursor < text.size()) pieces += "[" + ReadUntil(",", text, cursor) + "]";
+  EXPECT_EQ(pieces, "[a][b][][c]");
+  cursor = 0;
+  EXPECT_EQ(ReadUntil("", "abc", cursor), "abc");
+  EXPECT_EQ(cursor, 3u);
+}
+
+TEST(SjisCut, ReadUntilEscaped) {
+  std::size_t cursor = 0;
+  std::string text = "a\\,b,c";
+  EXPECT_EQ(ReadUntilEscaped(",", text, cursor, '\\'), "a\\,b");
+  EXPECT_EQ(cursor, 5u);
+  EXPECT_EQ(ReadUntilEscaped(",", text, cursor, '\\'), "c");
+  EXPECT_EQ(cursor, text.size());
+  // The 0x5C trail byte of 表 is no escape, and an escape that is the last
+  // character is copied alone.
+  std::string hyo = S("表,x\\");
+  cursor = 0;
+  EXPECT_EQ(ReadUntilEscaped(",", hyo, cursor, '\\'), S("表"));
+  EXPECT_EQ(ReadUntilEscaped(",", hyo, cursor, '\\'), "x\\");
+  // An escaped two-byte character is copied whole.
+  std::string esc = S("\\あ,b");
+  cursor = 0;
+  EXPECT_EQ(ReadUntilEscaped(",", esc, cursor, '\\'), S("\\あ"));
+}
+
+}  // namespace
+}  // namespace raku
