@@ -2,7 +2,9 @@
 
 #include "core/core_family.h"
 #include "gui/display.h"
+#include "text/conversions.h"
 #include "text/math.h"
+#include "text/strings.h"
 #include "text/wildcard_commands.h"
 
 namespace raku {
@@ -18,6 +20,15 @@ std::vector<const Family*> Manifest() {
       &kFunctionFamily,
       &kErrorFamily,
       // strings, strings (second group), character conversions, wildcards
+      &kStringSearchFamily,
+      &kStringExtractFamily,
+      &kStringCutFamily,
+      &kStringFormatFamily,
+      &kStringCharFamily,
+      &kStringByteFamily,
+      &kWidthCaseKanaFamily,
+      &kCodePagesFamily,
+      &kBase64MimeFamily,
       &kWildcardFamily,
       // arithmetic, mathematics and arrays; tables
       &kArithmeticFamily,
