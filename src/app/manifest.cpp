@@ -2,7 +2,6 @@
 
 #include "core/core_family.h"
 #include "gui/display.h"
-#include "text/conversions.h"
 #include "text/math.h"
 #include "text/strings.h"
 #include "text/wildcard_commands.h"
@@ -26,9 +25,6 @@ std::vector<const Family*> Manifest() {
       &kStringFormatFamily,
       &kStringCharFamily,
       &kStringByteFamily,
-      &kWidthCaseKanaFamily,
-      &kCodePagesFamily,
-      &kBase64MimeFamily,
       &kWildcardFamily,
       // arithmetic, mathematics and arrays; tables
       &kArithmeticFamily,
