@@ -2,8 +2,10 @@
 
 #include "core/core_family.h"
 #include "gui/display.h"
+#include "text/conversions.h"
 #include "text/math.h"
 #include "text/strings.h"
+#include "text/table_commands.h"
 #include "text/wildcard_commands.h"
 
 namespace raku {
@@ -25,12 +27,21 @@ std::vector<const Family*> Manifest() {
       &kStringFormatFamily,
       &kStringCharFamily,
       &kStringByteFamily,
+      &kWidthCaseKanaFamily,
+      &kCodePagesFamily,
+      &kBase64MimeFamily,
       &kWildcardFamily,
       // arithmetic, mathematics and arrays; tables
       &kArithmeticFamily,
       &kRandomFamily,
       &kMathFunctionFamily,
       &kArrayFamily,
+      &kTableSearchFamily,
+      &kTableFilterFamily,
+      &kTableStatsFamily,
+      &kTableSortFamily,
+      &kTableReshapeFamily,
+      &kTableConvertFamily,
       // dialogs
       &kDisplayFamily,
       // drawing, printing; GUI parts; media
