@@ -129,22 +129,34 @@ std::string GroupThousands(const std::string& digits) {
   return out;
 }
 
-// |x| rounded half away from zero to `decimals` places, written with
-// thousands separators; "-" in front when the shown value is not zero.
-// Returns false when the value does not fit.
-bool GroupedNumber(long double x, int decimals, std::string& out) {
-  long double scale = std::pow(10.0L, decimals);
-  long double a = std::fabs(x) * scale;
-  if (!(a < 9.2e18L)) return false;
-  unsigned long long units = static_cast<unsigned long long>(std::floor(a + 0.5L));
+// A count of 10^-`scale` units shown with `decimals` (<= scale) decimals,
+// rounded half away from zero, with thousands separators; "-" in front when
+// the shown value is not zero.
+std::string GroupedUnits(long long units, int scale, int decimals) {
+  bool negative = units < 0;
+  unsigned long long u = negative ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
+  unsigned long long drop = 1;
+  for (int k = decimals; k < scale; ++k) drop *= 10;
+  u = u / drop + (u % drop >= (drop + 1) / 2 && drop > 1 ? 1 : 0);
   unsigned long long p = 1;
   for (int k = 0; k < decimals; ++k) p *= 10;
-  out = GroupThousands(std::to_string(units / p));
+  std::string out = GroupThousands(std::to_string(u / p));
   if (decimals > 0) {
-    std::string frac = std::to_string(units % p);
+    std::string frac = std::to_string(u % p);
     out += '.' + std::string(static_cast<std::size_t>(decimals) - frac.size(), '0') + frac;
   }
-  if (x < 0 && units != 0) out.insert(0, "-");
+  if (negative && u != 0) out.insert(0, "-");
+  return out;
+}
+
+// |x| rounded half away from zero to `decimals` places, as above. Returns
+// false when the value does not fit.
+bool GroupedNumber(long double x, int decimals, std::string& out) {
+  if (decimals > 18) return false;
+  long double a = std::fabs(x) * std::pow(10.0L, decimals);
+  if (!(a < 9.2e18L)) return false;
+  long long units = static_cast<long long>(std::floor(a + 0.5L));
+  out = GroupedUnits(x < 0 ? -units : units, decimals, decimals);
   return true;
 }
 
@@ -152,12 +164,10 @@ bool GroupedNumber(long double x, int decimals, std::string& out) {
 // decimals when the argument has a decimal point, else none.
 void CmdCurrency(TRakuBase& r, Args& a) {
   std::string text = a.Text(0);
-  long double x = ToNumber(text);
-  long double units = std::nearbyint(x * 10000.0L);
+  long double units = std::nearbyint(ToNumber(text) * 10000.0L);
   if (!(std::fabs(units) < 9.2e18L)) Fail(Msg::StrOutOfRange, {text});
-  std::string out;
-  GroupedNumber(units / 10000.0L, FindAtBoundary(text, ".") != kNone ? 2 : 0, out);
-  SetResultKeepType(r, std::move(out));
+  int decimals = FindAtBoundary(text, ".") != kNone ? 2 : 0;
+  SetResultKeepType(r, GroupedUnits(static_cast<long long>(units), 4, decimals));
 }
 
 // ---- 指定形式に変換
