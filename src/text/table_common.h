@@ -40,9 +40,6 @@ bool ContainsText(std::string_view text, std::string_view what);
 // overlapping) replaced by `repl`; an empty `find` changes nothing.
 std::string ReplaceAllText(std::string_view text, std::string_view find, std::string_view repl);
 
-// Full-width letters, digits, symbols and the full-width blank as ASCII.
-std::string HalfWidthAscii(std::string_view text);
-
 // A date, a time or both ("2003/12/08", "2003-12-08 10:20:30", "10:20") as a
 // day count from 1899-12-30 with the time of day as its fraction; false when
 // the text is none of these.

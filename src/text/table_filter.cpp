@@ -8,6 +8,7 @@
 #include "core/raku.h"
 #include "core/sjis.h"
 #include "text/table_commands.h"
+#include "text/conversions.h"
 #include "text/table_common.h"
 
 namespace raku {
@@ -154,9 +155,11 @@ class Filter {
  private:
   std::vector<char> Simple(std::string_view name, std::string_view opText, std::string_view value) {
     Op op = ParseOperator(opText);
+    // The condition was converted to half width; so is a field name for the
+    // comparison, or katakana field names could never be found.
     std::size_t field = 0;
     const TCsvCells* head = t_.RowCount() > 0 ? &t_.Rows[0] : nullptr;
-    while (head && field < head->size() && (*head)[field] != name) ++field;
+    while (head && field < head->size() && (*head)[field] != name && ToHalfWidth((*head)[field]) != name) ++field;
     if (!head || field >= head->size()) Fail(Msg::TableFieldMissing, {name});
     std::vector<char> out(t_.RowCount(), 0);
     out[0] = 1;
@@ -164,7 +167,7 @@ class Filter {
     if (!value.empty() && (value[0] == '"' || value[0] == '`')) {
       std::string v(value.size() >= 2 ? value.substr(1, value.size() - 2) : std::string_view());
       for (std::size_t r = 1; r < rows; ++r) {
-        std::string cell = HalfWidthAscii(t_.Cell(field, r));
+        std::string cell = ToHalfWidth(t_.Cell(field, r));
         if (op == Op::Eq) out[r] = LikeMatch(v, cell);
         else if (op == Op::Ne) out[r] = !LikeMatch(v, cell);
         else out[r] = Compare(cell, op, v);
@@ -192,7 +195,7 @@ class Filter {
 
 void CmdFilter(TRakuBase& r, Args& a) {
   std::string text = a.Text(0);
-  std::string cond = HalfWidthAscii(a.Text(1));
+  std::string cond = ToHalfWidth(a.Text(1));
   for (char& c : cond) {
     if (c == ',') c = ' ';  // never the second byte of a character
   }

@@ -45,12 +45,6 @@ TEST(ParseDateTime, FormsAndFailures) {
   EXPECT_EQ(DateNumber("x"), 0);
 }
 
-TEST(HalfWidthAscii, FullWidthFormsOnly) {
-  EXPECT_EQ(HalfWidthAscii(Sj("ＡＢｃ１２３　＜＝＞（）”＃￥")), "ABc123 <=>()\"#\\");
-  // Kana, kanji and characters whose second byte is an ASCII letter stay.
-  EXPECT_EQ(HalfWidthAscii(Sj("表アカ、")), Sj("表アカ、"));
-}
-
 TEST(ReplaceAllText, CharacterBoundaries) {
   EXPECT_EQ(ReplaceAllText(Sj("表\\表"), "\\", "/"), Sj("表/表"));  // 表 ends in 0x5C
   EXPECT_EQ(ReplaceAllText("aaa", "aa", "b"), "ba");
