@@ -2,6 +2,7 @@
 
 #include "core/core_family.h"
 #include "gui/display.h"
+#include "system/file_commands.h"
 #include "text/conversions.h"
 #include "text/math.h"
 #include "text/strings.h"
@@ -46,6 +47,7 @@ std::vector<const Family*> Manifest() {
       &kDisplayFamily,
       // drawing, printing; GUI parts; media
       // file I/O; file management; time and processes; registry and INI
+      &kFileIoFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
       &kConstantsFamily,
   };
