@@ -73,7 +73,8 @@ void TRakuBase::PollControlChannel() {
       if (n <= 0) break;
       macro.append(buf, static_cast<std::size_t>(n));
     }
-    std::string_view text = TrimBlank(macro.substr(0, macro.find('\n')));
+    std::string firstLine = macro.substr(0, macro.find('\n'));
+    std::string_view text = TrimBlank(firstLine);
     std::size_t blank = text.find(' ');
     std::string command(text.substr(0, blank));
     std::string argument = blank == std::string_view::npos ? "" : TrimBlankStr(text.substr(blank + 1));

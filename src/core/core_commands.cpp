@@ -92,7 +92,14 @@ void CmdRunText(TRakuBase& r, Args& a) {
   std::string pre;
   r.PreprocessText(source, pre);
   auto text = std::make_shared<const std::string>(std::move(pre));
-  r.RunNested(text->c_str());
+  r.NestedTexts.push_back(text);
+  try {
+    r.RunNested(text->c_str());
+  } catch (...) {
+    r.NestedTexts.pop_back();
+    throw;
+  }
+  r.NestedTexts.pop_back();
 }
 
 std::string ResolveInclude(TRakuBase& r, std::string name) {

@@ -308,24 +308,32 @@ void TRakuBase::EnterEvent(const char* target) {
   Cur = nullptr;
 }
 
-void TRakuBase::JumpTo(const std::string& name) {
+void TRakuBase::DropFramesAbove(std::size_t keep) {
   TRunControl f;
+  while (RunStack.Count() > keep && RunStack.Pop(f))
+    if (f.OwnsScope) Words.PopScope();
+}
+
+void TRakuBase::JumpTo(const std::string& name) {
+  // Find the target before dropping anything: Cur may stand in the body of
+  // a frame that the jump leaves, and an error must not leave it there.
   std::string needle = "*" + name + "\r";
-  while (RunStack.Pop(f)) {
-    if (f.HasBody()) {
-      std::size_t at = FindAtBoundary(*f.Body, needle);
-      if (at != std::string::npos) {
-        Cur = f.Body->c_str() + at;
-        RunStack.Push(std::move(f));
-        return;
-      }
-      continue;  // the jump leaves this block
+  const auto& frames = RunStack.Frames();
+  std::size_t i = frames.size();
+  while (i > 0) {
+    const TRunControl& f = frames[i - 1];
+    if (!f.HasBody()) break;  // a call, event or ここから: jump globally from here
+    std::size_t at = FindAtBoundary(*f.Body, needle);
+    if (at != std::string::npos) {
+      DropFramesAbove(i);
+      Cur = RunStack.Frames()[i - 1].Body->c_str() + at;
+      return;
     }
-    RunStack.Push(std::move(f));
-    break;
+    --i;  // the jump leaves this block
   }
   THashNode* label = Words.FindAny(name, false);
   if (!label || label->Kind != KindLabel) RaiseError(Msg::UndefinedLabelJump, {name});
+  DropFramesAbove(i);
   Cur = label->Body;
   SourceName = label->Info;
 }
@@ -335,17 +343,17 @@ void TRakuBase::Return() {
     Cur = nullptr;
     return;
   }
+  const auto& frames = RunStack.Frames();
+  std::size_t i = frames.size();
+  while (i > 0 && frames[i - 1].Kind != FrameCall && frames[i - 1].Kind != FrameEvent) --i;
+  if (i == 0) Fail(Msg::NowhereToReturn);
+  DropFramesAbove(i);
   TRunControl f;
-  while (RunStack.Pop(f)) {
-    if (f.Kind == FrameCall || f.Kind == FrameEvent) {
-      Cur = f.ReturnPos;
-      LineNo = f.ExitLine;
-      if (f.OwnsScope) Words.PopScope();
-      SourceName = f.FileName;
-      return;
-    }
-  }
-  Fail(Msg::NowhereToReturn);
+  RunStack.Pop(f);
+  Cur = f.ReturnPos;
+  LineNo = f.ExitLine;
+  if (f.OwnsScope) Words.PopScope();
+  SourceName = f.FileName;
 }
 
 bool TRakuBase::CloseRequest() {

@@ -56,8 +56,10 @@ class TRunControlStack {
   void PopLevel();
   void ClearAll();
   std::size_t LevelCount() const { return saved_.size(); }
-  // Frames of the current level, bottom first (for the debug report).
+  // Frames of the current level, bottom first.
   const std::vector<TRunControl>& Frames() const { return current_; }
+  // The saved levels, oldest first.
+  const std::vector<std::vector<TRunControl>>& SavedLevels() const { return saved_; }
 
  private:
   std::vector<TRunControl> current_;

@@ -43,7 +43,11 @@ void CmdSetErrorHandler(TRakuBase& r, Args& a) {
 }
 
 void CmdResume(TRakuBase& r, Args&) {
-  if (r.ResumePos) r.Cur = r.ResumePos;
+  if (!r.ResumePos) return;
+  // The failing statement stood in a block whose frame has ended since (only
+  // the resume position still holds its text): there is nothing to go back to.
+  if (r.ResumeText && r.ResumeText.use_count() == 1) return;
+  r.Cur = r.ResumePos;
 }
 
 // One line of the log list: name;count;limit;collected.

@@ -1,5 +1,7 @@
 // Formatting errors with the file and line, the error log, and what the run
 // loop does with an error.
+#include <cstdint>
+
 #include "core/chars.h"
 #include "core/encoding.h"
 #include "core/raku.h"
@@ -38,6 +40,24 @@ int TRakuBase::LineOfPosition(const char* pos) const {
     return 1;
   }
   return -1;
+}
+
+std::shared_ptr<const std::string> TRakuBase::TextHolding(const char* pos) const {
+  if (!pos) return nullptr;
+  auto holds = [pos](const std::shared_ptr<const std::string>& t) {
+    if (!t) return false;
+    auto p = reinterpret_cast<std::uintptr_t>(pos);
+    auto b = reinterpret_cast<std::uintptr_t>(t->c_str());
+    return p >= b && p <= b + t->size();
+  };
+  for (const auto& f : RunStack.Frames())
+    if (holds(f.Body)) return f.Body;
+  for (const auto& level : RunStack.SavedLevels())
+    for (const auto& f : level)
+      if (holds(f.Body)) return f.Body;
+  for (const auto& t : NestedTexts)
+    if (holds(t)) return t;
+  return nullptr;
 }
 
 int TRakuBase::CurrentLine() {
@@ -107,6 +127,7 @@ void TRakuBase::HandleRunError(const std::string& message, bool scriptError) {
   if (!ErrorHandler.empty()) {
     if (THashNode* handler = Words.FindAny(ErrorHandler, false); handler && handler->Kind == KindLabel) {
       ResumePos = Cur;
+      ResumeText = TextHolding(Cur);
       Cur = handler->Body;
       SourceName = handler->Info;
       return;

@@ -155,6 +155,9 @@ class TRakuBase {
   // Runs name(...) with p at "(": the value of それ at the end, それ restored.
   std::string CallFunction(THashNode* fn, const char*& p);
   void JumpTo(const std::string& name);
+  // Drops the frames of the current level above the first `keep`, closing
+  // the scopes they opened.
+  void DropFramesAbove(std::size_t keep);
   void Return();
 
   // ---- statement reader (reader.cpp)
@@ -199,6 +202,13 @@ class TRakuBase {
   bool WarnOnError = true;
   std::string ErrorHandler;
   const char* ResumePos = nullptr;
+  // Keeps the block text that ResumePos points into alive after its frame ends.
+  std::shared_ptr<const std::string> ResumeText;
+  // The texts of らくぽする that are running (positions point into them).
+  std::vector<std::shared_ptr<const std::string>> NestedTexts;
+  // The frame body or running text that holds `pos` (null for the loaded
+  // texts, which live for the whole run, and for unknown positions).
+  std::shared_ptr<const std::string> TextHolding(const char* pos) const;
   int CurrentLine();
   // The 1-based line of a position in a loaded text, or -1 outside them.
   int LineOfPosition(const char* pos) const;
@@ -226,8 +236,6 @@ class TRakuBase {
 
  private:
   std::vector<const Family*> families_;
-  // Backing store for the texts of らくぽする while they run.
-  std::vector<std::shared_ptr<const std::string>> nestedTexts_;
   void WordChecks(std::string token);
   void QuestionCondition();
   void TimesLoop(const std::string& countText);
