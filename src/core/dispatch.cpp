@@ -368,6 +368,7 @@ void TRakuBase::Assign(const std::string& target, const char*& p) {
   if (!target.empty() && (target[0] == '"' || target[0] == '`' || target[0] == '@'))
     FailText(Text(Msg::BadSyntax, {target + Sj("の代入文")}) + Text(Msg::AssignForm));
   std::string valueText = TrimBlankStr(ReadRestOfStatement(p));
+  if (AppendInPlace(target, valueText)) return;
   std::string value = EvalValue(valueText);
   std::string type = ValueType;
 
@@ -445,6 +446,63 @@ void TRakuBase::Assign(const std::string& target, const char*& p) {
     default:
       FailText(Text(Msg::BadSyntax, {name}) + Text(Msg::CannotAssign));
   }
+}
+
+namespace {
+
+// True when `text` is only terms joined by single "&": no other operator
+// stands outside literals and parentheses (so its value is the plain
+// concatenation of the terms).
+bool IsConcatenationOnly(TRakuBase& r, const std::string& text) {
+  const char* p = text.c_str();
+  while (*p) {
+    if (IsLiteralStart(p)) {
+      r.ReadLiteral(p);
+      continue;
+    }
+    if (*p == '(') {
+      r.ReadParenthesised(p);
+      continue;
+    }
+    if (*p == '&') {
+      if (p[1] == '&') return false;
+    } else if (IsOperatorChar(static_cast<unsigned char>(*p))) {
+      return false;
+    }
+    p += CharLen(p);
+  }
+  return true;
+}
+
+}  // namespace
+
+// "S=S&…" appends to S where it stands instead of copying the whole text
+// on every pass, which would make building a long text quadratic.
+bool TRakuBase::AppendInPlace(const std::string& target, const std::string& valueText) {
+  if (valueText.size() <= target.size() + 1 || valueText.compare(0, target.size(), target) != 0) return false;
+  const char* p = valueText.c_str() + target.size();
+  SkipBlanks(p);
+  if (*p != '&' || p[1] == '&') return false;
+  ++p;
+  THashNode* node = Words.FindAny(target, false);
+  if (!node || node->Kind != KindVariable || node->Reserved) return false;
+  if (target.find('#') != std::string::npos) return false;
+  std::string tail(p);
+  try {
+    if (TrimBlank(tail).empty() || !IsConcatenationOnly(*this, tail)) return false;
+  } catch (const EPlain&) {
+    return false;  // the ordinary path reports the broken literal
+  }
+  std::string addition = EvalValue(tail);
+  // The tail may have replaced or removed the variable (a function call).
+  node = Words.FindAny(target, false);
+  if (!node || node->Kind != KindVariable || node->Reserved) {
+    FailText(Text(Msg::BadSyntax, {target}) + Text(Msg::CannotAssign));
+  }
+  node->Value += addition;
+  node->Info = "s";
+  ValueType = "s";
+  return true;
 }
 
 THashNode* TRakuBase::NewVariable(const std::string& name) {

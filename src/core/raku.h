@@ -196,6 +196,7 @@ class TRakuBase {
   void DispatchId(int id, const std::string& name, bool bind);
   void DispatchDef(const CommandDef& def, bool bind);
   void Assign(const std::string& target, const char*& p);
+  bool AppendInPlace(const std::string& target, const std::string& valueText);
 
   // ---- errors (errors.cpp)
   std::string ErrorLog;

@@ -192,7 +192,7 @@ std::string SjisToJis(std::string_view sjis) {
     kanji = false;
     out.push_back(c);
   };
-  unsigned char j1, j2;
+  unsigned char j1 = 0, j2 = 0;
   for (std::size_t i = 0; i < sjis.size();) {
     unsigned char c = static_cast<unsigned char>(sjis[i]);
     if (In(c, 0xA1, 0xDF)) {
@@ -200,8 +200,8 @@ std::string SjisToJis(std::string_view sjis) {
       // with a voicing mark merged.
       std::string full;
       i += AppendFullWidthKana(sjis, i, true, full);
-      SjisToJisPair(CharCode(full, 0), j1, j2);
-      putPair(j1, j2);
+      if (SjisToJisPair(CharCode(full, 0), j1, j2)) putPair(j1, j2);
+      else putByte('?');
     } else if (CharLen(sjis, i) == 2 && IsSjisTrailByte(static_cast<unsigned char>(sjis[i + 1]))) {
       if (SjisToJisPair(TwinInJisRows(CharCode(sjis, i)), j1, j2)) putPair(j1, j2);
       else putByte('?');  // user-defined characters and unassigned leads
