@@ -106,15 +106,26 @@ class TWAsterisk : public TWSeq {
     // pick-ups; then let the main loop match the rest again from the position
     // found, recording them. The outcome of a trial depends only on the
     // position, so positions at or after one from which this "*" already
-    // failed in this match need not be tried again.
+    // failed in this match need not be tried again, and the position found
+    // for the same start is found again at once (the main loop's second
+    // pass comes here with the start of the trial that just succeeded).
     const std::size_t from = subject.Cursor;
-    std::size_t& failFrom = p.StarFailFrom(after - 1);
+    TWString::StarMemo& memo = p.MemoOf(after - 1);
+    if (memo.lastFrom == from) {
+      p.Cursor = after;
+      subject.Cursor = memo.lastFound;
+      return true;
+    }
+    std::size_t& failFrom = memo.failFrom;
     const std::size_t last = failFrom == kUnknown ? end : std::min(end, failFrom - 1);
     const bool savedOn = p.PickupOn;
     const std::size_t savedStart = p.PickupStart;
     p.PickupOn = false;
     std::size_t found = kUnknown;
     if (failFrom == kUnknown || from < failFrom) {
+      // Each "*" of the rest tries within this trial: a pattern of thousands
+      // of them would nest that deep.
+      TWString::TrialDepth depth(p);
       for (std::size_t i = from; i <= last; ++i) {
         subject.Cursor = i;
         if (p.RunFrom(after, subject)) {
@@ -129,6 +140,8 @@ class TWAsterisk : public TWSeq {
       failFrom = std::min(failFrom, from);
       return false;
     }
+    memo.lastFrom = from;
+    memo.lastFound = found;
     p.Cursor = after;
     subject.Cursor = found;
     return true;
@@ -230,7 +243,7 @@ class TWKakko : public TWSeq {
 
 TWString::TWString(std::string_view text, Source source) {
   Read(text, source);
-  starFail_.assign(elems_.size(), kUnknown);
+  memo_.assign(elems_.size(), StarMemo());
 }
 
 void TWString::Read(std::string_view text, Source source) {
@@ -346,6 +359,11 @@ std::size_t TWString::ReadClass(std::string_view text, std::size_t i, Source sou
   return j;
 }
 
+TWString::TrialDepth::TrialDepth(TWString& p) : p_(p) {
+  if (p_.trialDepth_ >= 1000) Fail(Msg::NestTooDeep);
+  ++p_.trialDepth_;
+}
+
 TWSeq* TWString::Take() {
   TWSeq* e = ElementAt(Cursor);
   ++Cursor;
@@ -381,7 +399,7 @@ bool TWString::MatchAgainst(TWString& subject, bool whole) {
   Pickups.clear();
   PickupStart = 0;
   LastPickupEnd = -1;
-  std::fill(starFail_.begin(), starFail_.end(), kUnknown);
+  std::fill(memo_.begin(), memo_.end(), StarMemo());
   return RunFrom(0, subject);
 }
 

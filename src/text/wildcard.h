@@ -77,17 +77,36 @@ class TWString {
   // Used by the elements.
   bool RunFrom(std::size_t k, TWString& subject);
   void RecordPickup(const TWString& subject);
-  // The smallest subject position from which the "*" at pattern index k is
-  // known to fail in the current match (SIZE_MAX when unknown).
-  std::size_t& StarFailFrom(std::size_t k) { return starFail_[k]; }
+  // What the "*" at pattern index k has found out in the current match:
+  // from `failFrom` on (and any later start) it fails; started at
+  // `lastFrom`, its run ended at `lastFound`. SIZE_MAX when unknown.
+  struct StarMemo {
+    std::size_t failFrom = static_cast<std::size_t>(-1);
+    std::size_t lastFrom = static_cast<std::size_t>(-1);
+    std::size_t lastFound = 0;
+  };
+  StarMemo& MemoOf(std::size_t k) { return memo_[k]; }
+  // Counts the nested trials of "*" while it lives; too many fail with
+  // "入れ子が深すぎます。".
+  class TrialDepth {
+   public:
+    explicit TrialDepth(TWString& p);
+    ~TrialDepth() { --p_.trialDepth_; }
+    TrialDepth(const TrialDepth&) = delete;
+    TrialDepth& operator=(const TrialDepth&) = delete;
+
+   private:
+    TWString& p_;
+  };
 
  private:
   void Read(std::string_view text, Source source);
   std::size_t ReadClass(std::string_view text, std::size_t i, Source source);
 
   std::vector<std::unique_ptr<TWSeq>> elems_;
-  std::vector<std::size_t> starFail_;
+  std::vector<StarMemo> memo_;
   bool whole_ = false;
+  int trialDepth_ = 0;
 };
 
 // True when `pattern` matches the whole of `text`.

@@ -150,6 +150,20 @@ TEST(WildMatch, LongSubjectsStayFast) {
   EXPECT_FALSE(WildMatch("*a*b*c", text));
   EXPECT_TRUE(WildMatch("*a*a*a", text));
   EXPECT_FALSE(WildMatch("*x", text));
+  // A matched "*" lets the main loop match the rest again; with many of them
+  // in a row that must not multiply.
+  std::string many;
+  for (int i = 0; i < 60; ++i) many += "*a";
+  EXPECT_TRUE(WildMatch(many, std::string(100, 'a')));
+  EXPECT_FALSE(WildMatch(many + "b", std::string(100, 'a')));
+  EXPECT_TRUE(WildMatch(many + "b", std::string(100, 'a') + "b"));
+}
+
+TEST(WildMatch, ThousandsOfRunsFailInsteadOfOverflowing) {
+  std::string pattern;
+  for (int i = 0; i < 20000; ++i) pattern += "*a";
+  EXPECT_THROW(WildMatch(pattern, std::string(30000, 'a')), EPlain);
+  EXPECT_TRUE(WildMatch(std::string(500, '*') + "b", "aab"));
 }
 
 TEST(HasWildcard, OnlyWholeCharacters) {
