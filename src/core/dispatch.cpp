@@ -398,6 +398,9 @@ void TRakuBase::Assign(const std::string& target, const char*& p) {
     if (var->Kind == KindVariable && var->Reserved) Fail(Msg::ReadOnly, {name});
     TCsvDb table;
     table.LoadCsv(var->Kind == KindDictionary && var->Dict ? var->Dict->PairsText() : var->Value);
+    // A row or column far beyond the table would pad it to gigabytes.
+    constexpr long long kMaxIndex = 1 << 24;
+    if (row > kMaxIndex || col > kMaxIndex) Fail(Msg::BadArguments, {name});
     if (rowOk && row >= 0) {
       if (hasCol) {
         if (colOk && col >= 0) table.SetCell(static_cast<std::size_t>(col), static_cast<std::size_t>(row), value);

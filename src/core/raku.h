@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/csvdb.h"
 #include "core/dictionary.h"
 #include "core/engine.h"
 #include "core/errors.h"
@@ -149,6 +150,9 @@ class TRakuBase {
   void EnterBlock(TRunControl f, std::uint8_t kind);
   void LeaveLoop();
   void ContinueLoop();
+
+  // ---- tables: the search state of 表検索 and 表検索次の値
+  TFindCsv FindCsv;
 
   // ---- functions (functions.cpp)
   std::vector<std::string> FuncArgs;

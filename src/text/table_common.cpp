@@ -40,19 +40,7 @@ void CheckGrowth(std::uint64_t resultCells, std::uint64_t inputCells, const char
   if (resultCells > std::max(kCells, 2 * inputCells)) Fail(Msg::BadArguments, {Utf8ToSjis(commandUtf8)});
 }
 
-namespace {
-
-// The search states by interpreter. An interpreter's state is started
-// afresh when it registers the table families, so a new interpreter never
-// sees an old one's search.
-std::unordered_map<const TRakuBase*, TFindCsv>& FindStates() {
-  static std::unordered_map<const TRakuBase*, TFindCsv> states;
-  return states;
-}
-
-}  // namespace
-
-TFindCsv& FindState(TRakuBase& r) { return FindStates()[&r]; }
+TFindCsv& FindState(TRakuBase& r) { return r.FindCsv; }
 
 std::string ResetFindState(TRakuBase& r) {
   FindState(r).Clear();
