@@ -218,19 +218,19 @@ void CmdRename(TRakuBase& r, Args& a) {
   const std::string& oldName = a.Raw(0);
   THashNode* node = r.Words.FindAny(oldName, false);
   if (!node) Fail(Msg::ObjectNotFound, {oldName});
-  std::string spec = a.Text(1);
-  while (!spec.empty() && spec.back() == ';') spec.pop_back();
-  spec = ConvertSourceChars(spec);
+  std::string newForm = a.Text(1);
+  while (!newForm.empty() && newForm.back() == ';') newForm.pop_back();
+  newForm = ConvertSourceChars(newForm);
   std::vector<std::string> pieces;
   std::string cur;
-  for (std::size_t i = 0; i < spec.size();) {
-    std::size_t len = CharLen(spec, i);
-    char c = spec[i];
+  for (std::size_t i = 0; i < newForm.size();) {
+    std::size_t len = CharLen(newForm, i);
+    char c = newForm[i];
     if (len == 1 && (c == ' ' || c == ',' || c == '\t')) {
       if (!cur.empty()) pieces.push_back(cur);
       cur.clear();
     } else {
-      cur.append(spec, i, len);
+      cur.append(newForm, i, len);
     }
     i += len;
   }

@@ -198,14 +198,14 @@ class Formatter {
         ++i;
         continue;
       }
-      if (!Spec(i, out)) return false;
+      if (!FormatField(i, out)) return false;
     }
     return true;
   }
 
  private:
   // "%" [-] [width] [. precision] type, with i after the "%".
-  bool Spec(std::size_t& i, std::string& out) {
+  bool FormatField(std::size_t& i, std::string& out) {
     bool left = false;
     if (format_[i] == '-') {
       left = true;
