@@ -417,6 +417,10 @@ void TRakuBase::Assign(const std::string& target, const char*& p) {
 
   THashNode* node = Words.FindAny(name, false);
   if (!node) node = NewVariable(name);
+  StoreWhole(node, name, std::move(value), type);
+}
+
+void TRakuBase::StoreWhole(THashNode* node, const std::string& name, std::string value, const std::string& type) {
   switch (node->Kind) {
     case KindVariable:
       if (node->Reserved) Fail(Msg::ReadOnly, {name});

@@ -201,6 +201,9 @@ class TRakuBase {
   void DispatchDef(const CommandDef& def, bool bind);
   void Assign(const std::string& target, const char*& p);
   bool AppendInPlace(const std::string& target, const std::string& valueText);
+  // Gives a word a whole value and type as an assignment does (a dictionary
+  // becomes a variable again; read-only words, commands and labels refuse).
+  void StoreWhole(THashNode* node, const std::string& name, std::string value, const std::string& type);
 
   // ---- errors (errors.cpp)
   std::string ErrorLog;

@@ -125,26 +125,6 @@ THashNode* NamedVariable(TRakuBase& r, const std::string& raw) {
   return n && n->Kind == KindVariable ? n : nullptr;
 }
 
-// Gives a word a whole value and type, as an assignment does.
-void StoreIntoWord(THashNode* node, const std::string& name, std::string value, const std::string& type) {
-  switch (node->Kind) {
-    case KindVariable:
-      if (node->Reserved) Fail(Msg::ReadOnly, {name});
-      break;
-    case KindDictionary:
-      node->Dict.reset();
-      node->Kind = KindVariable;
-      break;
-    case KindCommand:
-      FailText(Text(Msg::ReservedAssign, {name, RawText(Msg::SystemCommand)}));
-    case KindObject:
-      FailText(Text(Msg::CannotAssignTo, {name}));
-    default:
-      FailText(Text(Msg::BadSyntax, {name}) + Text(Msg::CannotAssign));
-  }
-  node->Value = std::move(value);
-  node->Info = type;
-}
 
 // 入れる: the second word receives the value and type of the first. A
 // literal or a number in the first place is taken as a value.
@@ -157,7 +137,7 @@ void CmdPut(TRakuBase& r, Args& a) {
   if (IsLiteralText(to)) to = a.Text(1);
   THashNode* dst = r.Words.FindAny(to, false);
   if (!dst) dst = r.NewVariable(to);
-  StoreIntoWord(dst, to, std::move(value), type);
+  r.StoreWhole(dst, to, std::move(value), type);
 }
 
 // The operation of 足す, 引く, 掛ける, 割る: the right operand is evaluated
@@ -172,7 +152,7 @@ void VariableArithmetic(TRakuBase& r, Args& a, Op op) {
   std::string left = var ? var->Value : a.Text(0);
   std::string type;
   std::string result = op(left, right, rightType, type);
-  if (var) StoreIntoWord(var, name, result, type);
+  if (var) r.StoreWhole(var, name, result, type);
   r.SetResult(std::move(result), type);
 }
 
