@@ -20,31 +20,14 @@
 #include "core/ospath.h"
 #include "core/raku.h"
 #include "gui/display.h"
+#include "unit/recording_host.h"
 
 namespace raku {
 namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingHost : public Host {
- public:
-  std::vector<std::string> shown;  // lines of 表示, in UTF-8
-  std::vector<std::string> debugReports;
-  bool debugGoesOn = true;
-
-  void DisplayLines(const std::vector<std::string>& lines) override {
-    for (const auto& l : lines) shown.push_back(SjisToUtf8(l));
-  }
-  void Say(const std::string&) override {}
-  void Message(const std::string&, const std::string&) override {}
-  ErrorChoice ShowErrorWindow(const std::string&) override { return ErrorChoice::Quit; }
-  bool ShowDebugWindow(const std::string& report) override {
-    debugReports.push_back(report);
-    return debugGoesOn;
-  }
-  int SelectButton(const std::string&, const std::string&) override { return -1; }
-  std::string MemoDialog(const std::string&, const std::string& text) override { return text; }
-};
+using test::RecordingHost;
 
 // Connects to the channel and sends one macro (with its line break unless
 // told otherwise); returns the client socket.
@@ -84,6 +67,7 @@ std::string ReadReply(int fd) {
 class ControlChannel : public ::testing::Test {
  protected:
   void SetUp() override {
+    host.errorChoice = ErrorChoice::Quit;  // the console's answer: end the program
     char pattern[] = "/tmp/rakupo-channel-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     runtimeDir = pattern;

@@ -12,6 +12,7 @@
 #include "core/host.h"
 #include "core/raku.h"
 #include "gui/display.h"
+#include "unit/recording_host.h"
 
 namespace raku {
 namespace {
@@ -113,29 +114,7 @@ TEST(TRunControlStack, BodyTextStaysInPlaceWhileFramesMove) {
   EXPECT_EQ(popped.Body->c_str() + 5, cur);
 }
 
-// Records what the interpreter shows; dialogs answer "continue".
-class RecordingHost : public Host {
- public:
-  void DisplayLines(const std::vector<std::string>& lines) override {
-    for (const auto& l : lines) {
-      shown.push_back(SjisToUtf8(l));
-      if (onShow) onShow(shown.back());
-    }
-  }
-  void Say(const std::string& text) override { shown.push_back(SjisToUtf8(text)); }
-  void Message(const std::string& text, const std::string&) override { shown.push_back(SjisToUtf8(text)); }
-  ErrorChoice ShowErrorWindow(const std::string& log) override {
-    errors.push_back(SjisToUtf8(log));
-    return ErrorChoice::Continue;
-  }
-  bool ShowDebugWindow(const std::string&) override { return true; }
-  int SelectButton(const std::string&, const std::string&) override { return -1; }
-  std::string MemoDialog(const std::string&, const std::string& text) override { return text; }
-
-  std::vector<std::string> shown;
-  std::vector<std::string> errors;
-  std::function<void(const std::string&)> onShow;
-};
+using test::RecordingHost;
 
 using Lines = std::vector<std::string>;
 

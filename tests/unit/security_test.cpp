@@ -16,43 +16,14 @@
 #include "core/messages.h"
 #include "core/ospath.h"
 #include "core/raku.h"
+#include "unit/recording_host.h"
 
 namespace raku {
 namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingHost : public Host {
- public:
-  std::deque<int> answers;  // returned by SelectButton in order; -1 when none is left
-  std::vector<std::string> questions;
-  std::vector<std::string> buttons;
-  std::vector<std::string> messages;
-  std::vector<std::string> captions;
-  std::vector<std::string> errorWindows;
-  ErrorChoice errorChoice = ErrorChoice::Continue;
-
-  void DisplayLines(const std::vector<std::string>&) override {}
-  void Say(const std::string&) override {}
-  void Message(const std::string& text, const std::string& caption) override {
-    messages.push_back(text);
-    captions.push_back(caption);
-  }
-  ErrorChoice ShowErrorWindow(const std::string& log) override {
-    errorWindows.push_back(log);
-    return errorChoice;
-  }
-  bool ShowDebugWindow(const std::string&) override { return true; }
-  int SelectButton(const std::string& question, const std::string& b) override {
-    questions.push_back(question);
-    buttons.push_back(b);
-    if (answers.empty()) return -1;
-    int a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  std::string MemoDialog(const std::string&, const std::string& text) override { return text; }
-};
+using test::RecordingHost;
 
 // A fresh script folder (and a folder beside it that is outside) in a
 // temporary folder; the working folder is the script's folder, as when a
