@@ -35,7 +35,6 @@ class Calculator {
     if (c == '\0' || c == ')') {
       tok_ = TStrNum{};
       tok_.Kind = 2;
-      atEnd_ = true;
       return;
     }
     if (c == '(') {
@@ -218,7 +217,6 @@ class Calculator {
   TRakuBase& r_;
   const char* p_;
   TStrNum tok_;
-  bool atEnd_ = false;
 };
 
 }  // namespace

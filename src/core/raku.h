@@ -182,7 +182,7 @@ class TRakuBase {
   std::string EvalValue(std::string_view text);
   std::string EvalValueAt(const char*& p);
   std::string ElementAccess(THashNode* var, const char*& p);
-  std::string MemberAccess(THashNode* owner, const char*& p, int depth = 0);
+  std::string MemberAccess(THashNode* owner, const char*& p);
   std::string MemberOf(THashNode* owner, const std::string& key);
   std::string FunctionCallTerm(THashNode* fn, const char*& p);
   void WriteMember(const std::string& ownerName, const std::string& key, const std::string& value,

@@ -175,7 +175,6 @@ std::string TRakuBase::EvalValue(std::string_view text) {
 }
 
 std::string TRakuBase::EvalValueAt(const char*& p) {
-  const char* start = p;
   std::string v = ReadTerm(p);
   for (;;) {
     const char* q = p;
@@ -199,7 +198,6 @@ std::string TRakuBase::EvalValueAt(const char*& p) {
       expr += ValueType == "e" ? v : Quote(v);
       expr.append(q);
       expr += ')';
-      (void)start;
       p = q + std::char_traits<char>::length(q);
       return Calculate(expr);
     }
@@ -246,7 +244,7 @@ std::string TRakuBase::ElementAccess(THashNode* var, const char*& p) {
   return TCsvDb::RowText(cells);
 }
 
-std::string TRakuBase::MemberAccess(THashNode* owner, const char*& p, int depth) {
+std::string TRakuBase::MemberAccess(THashNode* owner, const char*& p) {
   auto readKey = [&]() -> std::string {
     SkipBlanks(p);
     return ReadTerm(p);
@@ -255,13 +253,9 @@ std::string TRakuBase::MemberAccess(THashNode* owner, const char*& p, int depth)
     case KindVariable: {
       std::string key = readKey();
       // A variable may hold the name of a dictionary or a part.
-      if (depth < 8) {
-        if (THashNode* other = Words.FindAny(owner->Value, false);
-            other && other != owner && other->Kind != KindVariable &&
-            (other->Kind == KindDictionary || other->Kind == KindObject)) {
-          return MemberOf(other, key);
-        }
-      }
+      if (THashNode* other = Words.FindAny(owner->Value, false);
+          other && (other->Kind == KindDictionary || other->Kind == KindObject))
+        return MemberOf(other, key);
       ValueType = "s";
       return TextDictGet(owner->Value, key);
     }
