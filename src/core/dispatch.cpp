@@ -37,39 +37,38 @@ bool ParticleMatches(std::string_view word, const std::string& slot) {
 
 }  // namespace
 
-// A word such as `大`と表示 or Aを表示して carries its command after a particle
-// with no blank between them: split it into the argument (up to and
-// including the particle) and the callable word after it.
+// A word such as `大`と表示 carries its command after the particle of a
+// literal with no blank between them: split it into the argument (the
+// literal and its particle) and the callable word after it. Only a complete
+// literal is split off: a plain word that merely ends in a command's name
+// (レジストリにDWORDを書く) stays one word, so an unknown word runs nothing.
 bool TRakuBase::SplitParticleCommand(const std::string& word, std::string& argument, THashNode*& command) {
   static const char* const kParticles[] = {"から", "まで", "より", "を", "に", "へ", "で", "と", "の", "が"};
-  std::size_t i = 0;
-  if (!word.empty() && word[0] == '`') {
-    // A quoted value is never split inside.
-    for (i = 1; i < word.size();) {
-      std::size_t len = CharLen(word, i);
-      if (len == 1 && word[i] == '`') {
-        if (i + 1 < word.size() && word[i + 1] == '`') {
-          i += 2;
-          continue;
-        }
-        ++i;
-        break;
+  if (word.empty() || word[0] != '`') return false;
+  std::size_t i = 1;
+  for (;;) {
+    if (i >= word.size()) return false;
+    std::size_t len = CharLen(word, i);
+    if (len == 1 && word[i] == '`') {
+      if (i + 1 < word.size() && word[i + 1] == '`') {
+        i += 2;
+        continue;
       }
-      i += len;
+      ++i;
+      break;
     }
+    i += len;
   }
-  for (; i < word.size(); i += CharLen(word, i)) {
-    for (const char* particle : kParticles) {
-      const std::string& pt = Sj(particle);
-      if (word.compare(i, pt.size(), pt) != 0) continue;
-      std::size_t rest = i + pt.size();
-      if (rest >= word.size() || i == 0) continue;
-      THashNode* n = Words.FindAny(std::string_view(word).substr(rest), true);
-      if (IsCallable(n)) {
-        argument = word.substr(0, rest);
-        command = n;
-        return true;
-      }
+  for (const char* particle : kParticles) {
+    const std::string& pt = Sj(particle);
+    if (word.compare(i, pt.size(), pt) != 0) continue;
+    std::size_t rest = i + pt.size();
+    if (rest >= word.size()) continue;
+    THashNode* n = Words.FindAny(std::string_view(word).substr(rest), true);
+    if (IsCallable(n)) {
+      argument = word.substr(0, rest);
+      command = n;
+      return true;
     }
   }
   return false;
