@@ -89,7 +89,15 @@ class Calculator {
   static void SetNumber(TStrNum& v, long double x) {
     v.Num = x;
     v.Kind = 1;
-    v.Str = NumberText(x);
+    v.StrPending = true;
+  }
+
+  static const std::string& StrOf(TStrNum& v) {
+    if (v.StrPending) {
+      v.Str = NumberText(v.Num);
+      v.StrPending = false;
+    }
+    return v.Str;
   }
 
   TStrNum Level4() {
@@ -129,7 +137,8 @@ class Calculator {
       Next();
       TStrNum rv = Level4();
       if (op == "&") {
-        l.Str += rv.Str;
+        StrOf(l);
+        l.Str += StrOf(rv);
         l.Kind = 0;
         l.Num = ToNumber(l.Str);
       } else {
@@ -160,7 +169,7 @@ class Calculator {
       if (numeric) {
         cmp = l.Num < rv.Num ? -1 : (l.Num > rv.Num ? 1 : 0);
       } else {
-        int c = l.Str.compare(rv.Str);  // std::string compares bytes as unsigned
+        int c = StrOf(l).compare(StrOf(rv));  // std::string compares bytes as unsigned
         cmp = c < 0 ? -1 : (c > 0 ? 1 : 0);
       }
       bool result;
@@ -205,7 +214,7 @@ class Calculator {
         return NumberText(v.Num);
       }
       r.ValueType = "s";
-      return v.Str;
+      return StrOf(v);
     } catch (const EPlain& e) {
       throw EPlain(RawText(Msg::CalcError) + e.message + text);
     } catch (const ERaku& e) {

@@ -82,9 +82,43 @@ bool ReadHex32(std::string_view s, std::size_t& i, std::int32_t& value, std::siz
 
 }  // namespace
 
+namespace {
+
+// The common plain forms, "123", "-45" and "6.75" (ASCII digits, an optional
+// sign, an optional fraction with digits, nothing else), read without the
+// copies of the general path. False for anything else.
+bool ReadPlainNumber(std::string_view t, long double& out) {
+  if (t.size() > kNumberTextLimit) return false;
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+  std::size_t start = i;
+  std::uint64_t whole = 0;
+  while (i < t.size() && IsDigit(t[i])) whole = whole * 10 + static_cast<unsigned>(t[i++] - '0');
+  std::size_t intDigits = i - start;
+  if (intDigits == 0 || intDigits > 18) return false;
+  if (i == t.size()) {
+    long double v = static_cast<long double>(whole);
+    out = negative ? -v : v;
+    return true;
+  }
+  if (t[i] != '.') return false;
+  std::size_t fracStart = ++i;
+  while (i < t.size() && IsDigit(t[i])) ++i;
+  if (i == fracStart || i != t.size()) return false;
+  long double v = 0;
+  auto res = std::from_chars(t.data() + start, t.data() + t.size(), v, std::chars_format::fixed);
+  if (res.ec != std::errc() || res.ptr != t.data() + t.size()) return false;
+  out = negative ? -v : v;
+  return true;
+}
+
+}  // namespace
+
 long double ToNumber(std::string_view text) {
   std::string_view trimmed = TrimBlank(text);
   if (trimmed.empty()) return 0;
+  if (long double plain; ReadPlainNumber(trimmed, plain)) return plain;
   if (trimmed.size() > kNumberTextLimit) trimmed = trimmed.substr(0, kNumberTextLimit);
 
   std::string half = NumberCharsToHalf(trimmed);
@@ -147,6 +181,15 @@ std::string NumberText(long double x) {
   if (std::isnan(x)) return "NAN";
   if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
   if (x == 0) return "0";  // also for -0
+  // Whole numbers below 10^15 are their own digits: no rounding to do.
+  if (x > -1e15L && x < 1e15L) {
+    auto whole = static_cast<std::int64_t>(x);
+    if (static_cast<long double>(whole) == x) {
+      char buf[24];
+      auto res = std::to_chars(buf, buf + sizeof buf, whole);
+      return std::string(buf, res.ptr);
+    }
+  }
 
   // Round to 15 significant digits: "d.ddddddddddddde±X".
   char buf[64];
