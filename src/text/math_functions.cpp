@@ -156,7 +156,7 @@ void CmdHex(TRakuBase& r, Args& a) {
   std::uint32_t v = static_cast<std::uint32_t>(ArgInt32(a, 0));
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned>(v));
-  r.SetResult(buf, "e");
+  r.SetResult(buf, "s");  // hexadecimal digits are text, not a decimal number
 }
 
 void CmdDegToRad(TRakuBase& r, Args& a) { SetRealResult(r, a.Number(0) * kPi / 180); }
