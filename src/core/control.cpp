@@ -21,10 +21,22 @@ namespace {
 bool StartsWith(const char* p, const std::string& s) { return std::strncmp(p, s.data(), s.size()) == 0; }
 
 
-const std::string& kNaraba() { return Sj("ならば"); }
-const std::string& kNara() { return Sj("なら"); }
-const std::string& kChigaeba() { return Sj("違えば"); }
-const std::string& kDenakereba() { return Sj("でなければ"); }
+const std::string& kNaraba() {
+  static const std::string& text = Sj("ならば");
+  return text;
+}
+const std::string& kNara() {
+  static const std::string& text = Sj("なら");
+  return text;
+}
+const std::string& kChigaeba() {
+  static const std::string& text = Sj("違えば");
+  return text;
+}
+const std::string& kDenakereba() {
+  static const std::string& text = Sj("でなければ");
+  return text;
+}
 
 // Which terminator word starts at p (in the order that lets ならば win over なら).
 const std::string* TerminatorAt(const char* p) {
@@ -45,7 +57,10 @@ bool StrictFloat(std::string_view s, long double& out) {
 
 }  // namespace
 
-const std::string& TRakuBase::NoSwitchMarker() { return Sj("~未定義"); }
+const std::string& TRakuBase::NoSwitchMarker() {
+  static const std::string& marker = Sj("~未定義");
+  return marker;
+}
 
 void TRakuBase::SkipAfterConditionBlock() {
   SkipSeparators(Cur);

@@ -61,7 +61,7 @@ int THash::Add(std::unique_ptr<THashNode> node) {
 }
 
 THashNode* THash::Find(std::string_view name, bool normalise) const {
-  if (normalise) {
+  if (normalise && HasOkurigana(name)) {
     std::string stripped = StripOkurigana(name);
     if (THashNode* n = FindExact(stripped)) return n;
   }
@@ -80,7 +80,7 @@ bool THash::DeleteExact(std::string_view name) {
 
 int THash::Delete(std::string_view name, bool normalise) {
   bool deleted = false;
-  if (normalise) deleted = DeleteExact(StripOkurigana(name));
+  if (normalise && HasOkurigana(name)) deleted = DeleteExact(StripOkurigana(name));
   if (DeleteExact(name)) deleted = true;
   return deleted ? count_ : -1;
 }
@@ -151,45 +151,54 @@ std::string THash::ValueOf(std::string_view name, bool normalise) const {
   return n ? n->Value : std::string();
 }
 
-void THashRaku::PushScope() { scopes_.push_back(std::make_unique<THash>()); }
+void THashRaku::PushScope() { scopes_.emplace_back(); }
 
 void THashRaku::PopScope() {
   if (scopes_.empty()) return;
-  for (THashNode* n : scopes_.back()->Nodes()) {
-    auto it = localIndex_.find(n->Name);
-    if (it == localIndex_.end()) continue;
+  for (const auto& n : scopes_.back()) {
+    auto it = localIndex_.find(std::string_view(n->Name));
+    if (it == localIndex_.end() || it->second.empty()) continue;
     it->second.pop_back();
-    if (it->second.empty()) localIndex_.erase(it);
+    --localCount_;
   }
   scopes_.pop_back();
 }
 
 int THashRaku::AddLocal(std::unique_ptr<THashNode> node) {
   if (scopes_.empty()) return Add(std::move(node));
-  THash& scope = *scopes_.back();
-  bool isNew = scope.Find(node->Name, false) == nullptr;
-  std::string name = node->Name;
-  int count = scope.Add(std::move(node));
-  if (isNew) localIndex_[name].push_back(static_cast<int>(scopes_.size()) - 1);
-  return count;
+  Scope& scope = scopes_.back();
+  for (auto& old : scope) {
+    if (old->Name == node->Name) {
+      // Declared again in the same scope: the word is replaced in place.
+      *old = std::move(*node);
+      return static_cast<int>(scope.size());
+    }
+  }
+  auto it = localIndex_.find(std::string_view(node->Name));
+  if (it == localIndex_.end()) it = localIndex_.emplace(node->Name, std::vector<int>()).first;
+  it->second.push_back(static_cast<int>(scopes_.size()) - 1);
+  ++localCount_;
+  scope.push_back(std::move(node));
+  return static_cast<int>(scope.size());
 }
 
 // The innermost scope holding `name` exactly, or nullptr.
 THashNode* THashRaku::FindInScopes(std::string_view name, int& scope) const {
-  if (localIndex_.empty()) return nullptr;
-  auto it = localIndex_.find(std::string(name));
+  auto it = localIndex_.find(name);
   if (it == localIndex_.end() || it->second.empty()) return nullptr;
   scope = it->second.back();
-  return scopes_[scope]->Find(name, false);
+  for (const auto& n : scopes_[scope])
+    if (n->Name == name) return n.get();
+  return nullptr;
 }
 
 THashNode* THashRaku::FindAny(std::string_view name, bool normalise) const {
   // Innermost scope first; within one scope the stripped form wins.
-  if (!localIndex_.empty()) {
+  if (localCount_ > 0) {
     int exactScope = -1, strippedScope = -1;
     THashNode* exact = FindInScopes(name, exactScope);
     THashNode* stripped = nullptr;
-    if (normalise) stripped = FindInScopes(StripOkurigana(name), strippedScope);
+    if (normalise && HasOkurigana(name)) stripped = FindInScopes(StripOkurigana(name), strippedScope);
     if (stripped && strippedScope >= exactScope) return stripped;
     if (exact) return exact;
   }
@@ -199,6 +208,7 @@ THashNode* THashRaku::FindAny(std::string_view name, bool normalise) const {
 void THashRaku::ClearAll() {
   scopes_.clear();
   localIndex_.clear();
+  localCount_ = 0;
   Clear();
 }
 
@@ -214,6 +224,23 @@ std::string TStack::Shift() {
   std::string s = std::move(items_.front());
   items_.erase(items_.begin());
   return s;
+}
+
+bool HasOkurigana(std::string_view name) {
+  bool afterNonHiragana = false;
+  for (std::size_t i = 0; i < name.size();) {
+    std::size_t len = CharLen(name, i);
+    if (len == 1) {
+      ++i;
+      continue;
+    }
+    unsigned code = CharCode(name, i);
+    bool hiragana = code >= 0x82A0 && code <= 0x833E;
+    if (hiragana && afterNonHiragana) return true;
+    if (!hiragana) afterNonHiragana = true;
+    i += 2;
+  }
+  return false;
 }
 
 std::string StripOkurigana(std::string_view name) {

@@ -88,8 +88,9 @@ class THash {
   int count_ = 0;
 };
 
-// The interpreter's dictionary: the global table plus a stack of scope tables
-// for local variables, innermost last.
+// The interpreter's dictionary: the global table plus a stack of scopes for
+// local variables, innermost last. A scope is a plain list of its words: a
+// call that declares one or two locals must not pay for a 256-bucket table.
 class THashRaku : public THash {
  public:
   void PushScope();
@@ -102,10 +103,18 @@ class THashRaku : public THash {
  private:
   THashNode* FindInScopes(std::string_view name, int& scope) const;
 
-  std::vector<std::unique_ptr<THash>> scopes_;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Scope = std::vector<std::unique_ptr<THashNode>>;
+  std::vector<Scope> scopes_;
   // Name -> the scopes (innermost last) that hold a word of that name, so a
   // lookup does not visit every open scope (deep recursion opens thousands).
-  std::unordered_map<std::string, std::vector<int>> localIndex_;
+  // Entries stay when their list empties, so a name declared in every call
+  // is not allocated again each time.
+  std::unordered_map<std::string, std::vector<int>, NameHash, std::equal_to<>> localIndex_;
+  std::size_t localCount_ = 0;
 };
 
 // The argument stack: plain strings, oldest first.
@@ -146,5 +155,7 @@ inline std::string TypeLetterOf(std::string_view info) {
 // The okurigana-stripped form of a name: a run of hiragana that follows a
 // non-hiragana double-byte character is dropped (取り込む -> 取込).
 std::string StripOkurigana(std::string_view name);
+// True when StripOkurigana would change the name.
+bool HasOkurigana(std::string_view name);
 
 }  // namespace raku
