@@ -322,7 +322,7 @@ void TRakuBase::TimesLoop(const std::string& countText) {
   if (count < 1) return;
   f.Counter = 1;
   f.Limit = count;
-  CountWord->Value = "1";
+  CountWord->SetValue("1");
   CountWord->Info = "e";
   EnterBlock(std::move(f), FrameTimes);
 }
@@ -413,7 +413,7 @@ void CmdFor(TRakuBase& r, Args& a) {
   }
   TRunControl f = r.ReadBlock();
   if (e < s) return;
-  counter->Value = IntText(s);
+  counter->SetValue(IntText(s));
   counter->Info = "e";
   f.Counter = s;
   f.Limit = e;
@@ -426,7 +426,7 @@ void CmdEach(TRakuBase& r, Args& a) {
   std::string value;
   THashNode* n = r.Words.FindAny(raw, false);
   if (n && n->Kind == KindDictionary) value = n->Dict ? n->Dict->NamesText() : std::string();
-  else if (n && n->Kind == KindVariable) value = n->Value;
+  else if (n && n->Kind == KindVariable) value = n->Value();
   else value = a.Text(0);
   auto items = std::make_shared<std::vector<std::string>>();
   SplitLines(value, *items);
@@ -435,7 +435,7 @@ void CmdEach(TRakuBase& r, Args& a) {
   f.Counter = 1;
   f.Limit = static_cast<std::int64_t>(items->size());
   r.SetResult((*items)[0], "s");
-  r.CountWord->Value = "1";
+  r.CountWord->SetValue("1");
   r.CountWord->Info = "e";
   f.Items = std::move(items);
   r.EnterBlock(std::move(f), FrameEach);
@@ -451,7 +451,7 @@ void CmdWhile(TRakuBase& r, Args& a) {
   f.Counter = 1;
   f.Limit = -1;
   f.Condition = cond;
-  r.CountWord->Value = "1";
+  r.CountWord->SetValue("1");
   r.CountWord->Info = "e";
   r.EnterBlock(std::move(f), FrameWhile);
 }

@@ -50,12 +50,12 @@ void CmdSetEndHandler(TRakuBase& r, Args& a) {
   const std::string& name = a.Raw(0);
   if (THashNode* label = r.Words.FindAny(name, false)) {
     r.EndHandler = label->Name;
-    r.NoExitWord->Value = "1";
+    r.NoExitWord->SetValue("1");
     return;
   }
   if (!a.Text(0).empty()) r.RaiseError(Msg::UndefinedLabelJump, {name});
   r.EndHandler.clear();
-  r.NoExitWord->Value = "0";
+  r.NoExitWord->SetValue("0");
 }
 
 // While a text of another source runs (らくぽする, 取り込む), messages name
@@ -150,17 +150,17 @@ void CmdAsNumber(TRakuBase& r, Args& a) {
   THashNode* n = WordForTypeCommand(r, a.Raw(0));
   if (n->Kind == KindDictionary) {
     n->Dict.reset();
-    n->Value.clear();
+    n->MutableValue().clear();
   }
   n->Kind = KindVariable;
   n->Info = "e";
-  if (n->Value.empty()) n->Value = "0";
+  if (n->Value().empty()) n->SetValue("0");
 }
 
 void CmdAsText(TRakuBase& r, Args& a) {
   THashNode* n = WordForTypeCommand(r, a.Raw(0));
   if (n->Kind == KindDictionary) {
-    n->Value = n->Dict ? n->Dict->PairsText() : std::string();
+    n->SetValue(n->Dict ? n->Dict->PairsText() : std::string());
     n->Dict.reset();
   }
   n->Kind = KindVariable;
@@ -172,14 +172,14 @@ void CmdAsDictionary(TRakuBase& r, Args& a) {
   THashNode* n = WordForTypeCommand(r, name);
   if (n->Kind == KindVariable) {
     auto dict = std::make_shared<THash>();
-    dict->LoadPairs(n->Value);
+    dict->LoadPairs(n->Value());
     n->Dict = std::move(dict);
   } else if (n->Kind == KindDictionary) {
     if (!n->Dict) n->Dict = std::make_shared<THash>();
   } else {
     FailText(Text(Msg::BadSyntax, {name}) + RawText(Msg::CannotChange));
   }
-  n->Value.clear();
+  n->MutableValue().clear();
   n->Info = "hs";
   n->Kind = KindDictionary;
 }
@@ -193,7 +193,7 @@ void CmdKeys(TRakuBase& r, Args& a) {
     for (THashNode* e : n->Dict->Nodes()) out += e->Name + "\r\n";
   } else {
     std::vector<std::string> lines;
-    SplitLines(n->Value, lines);
+    SplitLines(n->Value(), lines);
     for (const auto& line : lines) {
       std::size_t eq = FindAtBoundary(line, "=");
       out += eq == std::string::npos ? std::string() : line.substr(0, eq);
@@ -289,7 +289,7 @@ void CmdLineStop(TRakuBase& r, Args&) { r.LineStop = true; }
 void CmdShow(TRakuBase& r, Args& a) {
   const std::string& raw = a.Raw(0);
   if (THashNode* n = r.Words.FindAny(raw, false)) {
-    if (!r.host.ShowDebugWindow(n->Name + "=" + n->Value)) r.Quit();
+    if (!r.host.ShowDebugWindow(n->Name + "=" + n->Value())) r.Quit();
     return;
   }
   r.host.Message(Text(Msg::ShowValue, {raw, a.Text(0)}), "");

@@ -1,6 +1,8 @@
 #include "core/dictionary.h"
 
+#include "core/csvdb.h"
 #include "core/errors.h"
+#include "core/table_twin.h"
 #include "core/sjis.h"
 
 namespace raku {
@@ -9,17 +11,64 @@ std::unique_ptr<THashNode> THashNode::Variable(std::string name, std::string val
                                                bool reserved) {
   auto n = std::make_unique<THashNode>();
   n->Name = std::move(name);
-  n->Value = std::move(value);
+  n->value_ = std::move(value);
   n->Kind = KindVariable;
   n->Tag = level;
   n->Reserved = reserved;
   return n;
 }
 
+const std::string& THashNode::Value() const {
+  if (textStale_) {
+    value_ = table_->Table().ToCsv();
+    textStale_ = false;
+  }
+  return value_;
+}
+
+void THashNode::DropTable() {
+  table_.reset();
+  textStale_ = false;
+}
+
+void THashNode::SetValue(std::string value) {
+  DropTable();
+  value_ = std::move(value);
+}
+
+std::string& THashNode::MutableValue() {
+  Value();
+  DropTable();
+  return value_;
+}
+
+const TCsvDb& THashNode::Table() const {
+  if (!table_) table_ = std::make_shared<TTableTwin>(value_);
+  return table_->Table();
+}
+
+void THashNode::SetRow(std::size_t row, const std::string& rowCsv) {
+  Table();
+  table_->SetRow(row, rowCsv);
+  textStale_ = true;
+}
+
+void THashNode::SetCell(std::size_t col, std::size_t row, std::string value) {
+  Table();
+  table_->SetCell(col, row, std::move(value));
+  textStale_ = true;
+}
+
+void THashNode::RewriteTable() {
+  Table();
+  table_->Rewrite();
+  textStale_ = true;
+}
+
 void THashNode::CopyFrom(const THashNode* other) {
   if (!other) return;
   Args = other->Args;
-  Value = other->Value;
+  SetValue(other->Value());
   Info = other->Info;
   Kind = other->Kind;
   Tag = other->Tag;
@@ -115,7 +164,7 @@ std::string THash::PairsText() const {
     for (const auto& n : b) {
       s += n->Name;
       s += '=';
-      s += n->Value;
+      s += n->Value();
       s += "\r\n";
     }
   return TrimBlankStr(s);
@@ -148,7 +197,7 @@ void THash::LoadPairs(std::string_view text) {
 
 std::string THash::ValueOf(std::string_view name, bool normalise) const {
   THashNode* n = Find(name, normalise);
-  return n ? n->Value : std::string();
+  return n ? n->Value() : std::string();
 }
 
 void THashRaku::PushScope() { scopes_.emplace_back(); }

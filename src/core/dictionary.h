@@ -16,6 +16,8 @@
 namespace raku {
 
 class THash;
+class TCsvDb;
+class TTableTwin;
 
 enum WordKind : std::uint8_t {
   KindCommand = 0,
@@ -31,8 +33,14 @@ class THashNode {
   THashNode() = default;
   THashNode(std::string name, std::string args, std::string value, std::string info, std::int32_t tag,
             std::uint8_t kind, bool reserved)
-      : Name(std::move(name)), Args(std::move(args)), Value(std::move(value)), Info(std::move(info)),
-        Kind(kind), Tag(tag), Reserved(reserved) {}
+      : Name(std::move(name)), Args(std::move(args)), Info(std::move(info)), Kind(kind), Tag(tag),
+        Reserved(reserved), value_(std::move(value)) {}
+  // A copy would share the kept table; CopyFrom copies what a script sees.
+  THashNode(const THashNode&) = delete;
+  THashNode& operator=(const THashNode&) = delete;
+  THashNode(THashNode&&) = default;
+  THashNode& operator=(THashNode&&) = default;
+
   // A variable: kind 3, empty Args and Info.
   static std::unique_ptr<THashNode> Variable(std::string name, std::string value, std::int32_t level,
                                              bool reserved);
@@ -40,9 +48,25 @@ class THashNode {
   // Copies every field except Name. A dictionary's entry table is shared.
   void CopyFrom(const THashNode* other);
 
+  // The value's text. A table kept by element assignment (A#i=...) is
+  // written out as text only when someone reads it.
+  const std::string& Value() const;
+  void SetValue(std::string value);
+  // For changes in place; the caller edits the text itself.
+  std::string& MutableValue();
+  // The value read as a table, kept beside the text until the text changes,
+  // so that A#i does not read the whole table again.
+  const TCsvDb& Table() const;
+  // Sets element A#row (the whole row, from its CSV text) or A#row#col,
+  // with the same result as reading the text as a table, changing it and
+  // writing it back.
+  void SetRow(std::size_t row, const std::string& rowCsv);
+  void SetCell(std::size_t col, std::size_t row, std::string value);
+  // An element assignment that changed no element still rewrites the text.
+  void RewriteTable();
+
   std::string Name;
   std::string Args;
-  std::string Value;
   std::string Info;
   std::uint8_t Kind = KindVariable;
   std::int32_t Tag = 0;
@@ -53,6 +77,14 @@ class THashNode {
   // GUI part, menu item, DLL entry point: owned elsewhere.
   void* Obj = nullptr;
   bool Reserved = false;
+
+ private:
+  void DropTable();
+
+  mutable std::string value_;
+  mutable std::shared_ptr<TTableTwin> table_;  // owned alone (nodes are not copied)
+  // The table has changed since value_ was written from it.
+  mutable bool textStale_ = false;
 };
 
 class THash {

@@ -95,7 +95,7 @@ void TRakuBase::WordChecks(std::string token) {
   }
   // 2. Concatenation with "&".
   if (*p == '&' && p[1] != '&') {
-    if (THashNode* n = Words.FindAny(token, false); n && n->Kind == KindVariable) token = Quote(n->Value);
+    if (THashNode* n = Words.FindAny(token, false); n && n->Kind == KindVariable) token = Quote(n->Value());
     token += ReadConcatChain(Cur);
     token += ReadParticle(Cur);
     ArgStack.Push(std::move(token));
@@ -336,7 +336,7 @@ std::int64_t Args::Int(std::size_t i) { return TruncInt(Number(i)); }
 // ---- results
 
 void TRakuBase::SetResult(std::string value, std::string_view type) {
-  ResultWord->Value = std::move(value);
+  ResultWord->SetValue(std::move(value));
   ResultWord->Info = std::string(type);
   ValueType = std::string(type);
 }
@@ -395,11 +395,21 @@ void TRakuBase::Assign(const std::string& target, const char*& p) {
     THashNode* var = Words.FindAny(name, false);
     if (!var) var = NewVariable(name);
     if (var->Kind == KindVariable && var->Reserved) Fail(Msg::ReadOnly, {name});
-    TCsvDb table;
-    table.LoadCsv(var->Kind == KindDictionary && var->Dict ? var->Dict->PairsText() : var->Value);
     // A row or column far beyond the table would pad it to gigabytes.
     constexpr long long kMaxIndex = 1 << 24;
     if (row > kMaxIndex || col > kMaxIndex) Fail(Msg::BadArguments, {name});
+    if (var->Kind == KindVariable) {
+      // The variable keeps the table, so that filling an array element by
+      // element does not write and read the whole text each time.
+      if (rowOk && row >= 0 && !hasCol) var->SetRow(static_cast<std::size_t>(row), value);
+      else if (rowOk && row >= 0 && colOk && col >= 0)
+        var->SetCell(static_cast<std::size_t>(col), static_cast<std::size_t>(row), std::move(value));
+      else var->RewriteTable();
+      var->Info = "s";
+      return;
+    }
+    TCsvDb table;
+    table.LoadCsv(var->Kind == KindDictionary && var->Dict ? var->Dict->PairsText() : var->Value());
     if (rowOk && row >= 0) {
       if (hasCol) {
         if (colOk && col >= 0) table.SetCell(static_cast<std::size_t>(col), static_cast<std::size_t>(row), value);
@@ -427,10 +437,10 @@ void TRakuBase::StoreWhole(THashNode* node, const std::string& name, std::string
         node->Kind = KindDictionary;
         node->Dict = std::make_shared<THash>();
         node->Dict->LoadPairs(value);
-        node->Value.clear();
+        node->MutableValue().clear();
         node->Info = "hs";
       } else {
-        node->Value = std::move(value);
+        node->SetValue(std::move(value));
         node->Info = type;
       }
       break;
@@ -441,7 +451,7 @@ void TRakuBase::StoreWhole(THashNode* node, const std::string& name, std::string
       } else {
         node->Dict.reset();
         node->Kind = KindVariable;
-        node->Value = std::move(value);
+        node->SetValue(std::move(value));
         node->Info = type;
       }
       break;
@@ -505,7 +515,7 @@ bool TRakuBase::AppendInPlace(const std::string& target, const std::string& valu
   if (!node || node->Kind != KindVariable || node->Reserved) {
     FailText(Text(Msg::BadSyntax, {target}) + Text(Msg::CannotAssign));
   }
-  node->Value += addition;
+  node->MutableValue() += addition;
   node->Info = "s";
   ValueType = "s";
   return true;

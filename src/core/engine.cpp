@@ -128,7 +128,7 @@ void TRakuBase::CheckRunControl() {
         } else {
           f.Counter += 1;
           if (THashNode* v = Words.FindAny(f.CounterName, false)) {
-            v->Value = IntText(f.Counter);
+            v->SetValue(IntText(f.Counter));
             v->Info = "e";
           }
           repeat();
@@ -139,7 +139,7 @@ void TRakuBase::CheckRunControl() {
           leave(f.ExitPos);
         } else {
           f.Counter += 1;
-          CountWord->Value = IntText(f.Counter);
+          CountWord->SetValue(IntText(f.Counter));
           CountWord->Info = "e";
           repeat();
         }
@@ -156,7 +156,7 @@ void TRakuBase::CheckRunControl() {
         } else {
           f.Counter += 1;
           SetResult((*f.Items)[f.Counter - 1], "s");
-          CountWord->Value = IntText(f.Counter);
+          CountWord->SetValue(IntText(f.Counter));
           CountWord->Info = "e";
           repeat();
         }
@@ -165,7 +165,7 @@ void TRakuBase::CheckRunControl() {
         std::string v = Calculate(f.Condition);
         if (ToNumber(v) != 0) {
           f.Counter += 1;
-          CountWord->Value = IntText(f.Counter);
+          CountWord->SetValue(IntText(f.Counter));
           CountWord->Info = "e";
           repeat();
         } else {
@@ -267,12 +267,12 @@ void TRakuBase::RunRoutine(THashNode* label) {
 }
 
 std::string TRakuBase::CallLabelAsFunction(THashNode* label, bool keepResult) {
-  std::string savedValue = ResultWord->Value, savedInfo = ResultWord->Info;
+  std::string savedValue = ResultWord->Value(), savedInfo = ResultWord->Info;
   std::vector<std::string> savedArgs;
   if (!keepResult) {
     // Used as a value: the routine gets no words of the statement around it.
     savedArgs.swap(ArgStack.Items());
-    ResultWord->Value.clear();
+    ResultWord->MutableValue().clear();
     ResultWord->Info = "s";
   }
   try {
@@ -282,11 +282,11 @@ std::string TRakuBase::CallLabelAsFunction(THashNode* label, bool keepResult) {
     throw;
   }
   if (!keepResult) ArgStack.Items().swap(savedArgs);
-  std::string value = ResultWord->Value;
+  std::string value = ResultWord->Value();
   std::string type = ResultWord->Info;
   ValueType = TypeLetterOf(type);
   if (!keepResult) {
-    ResultWord->Value = std::move(savedValue);
+    ResultWord->SetValue(std::move(savedValue));
     ResultWord->Info = std::move(savedInfo);
   }
   return value;
@@ -361,7 +361,7 @@ bool TRakuBase::CloseRequest() {
   if (!EndHandler.empty()) {
     THashNode* handler = Words.FindAny(EndHandler, false);
     EndHandler.clear();
-    NoExitWord->Value = "0";
+    NoExitWord->SetValue("0");
     if (handler && handler->Kind == KindLabel) {
       std::string savedSource = SourceName;
       SourceName = handler->Info;
@@ -369,7 +369,7 @@ bool TRakuBase::CloseRequest() {
       SourceName = savedSource;
     }
   }
-  if (NoExitWord->Value == "1") {
+  if (NoExitWord->Value() == "1") {
     Cur = saved;
     return false;
   }

@@ -89,7 +89,7 @@ std::string TRakuBase::FormatError(std::string_view message) {
   int line = CurrentLine();
   std::string lineText = std::to_string(line);
   if (ErrorLineWord) {
-    ErrorLineWord->Value = lineText;
+    ErrorLineWord->SetValue(lineText);
   }
   return Text(Msg::ErrorLine, {FileNamePart(SourceName), lineText, message});
 }
@@ -121,7 +121,7 @@ void TRakuBase::Warn(std::string_view message) {
 
 void TRakuBase::HandleRunError(const std::string& message, bool scriptError) {
   if (ErrorMessageWord) {
-    ErrorMessageWord->Value = message;
+    ErrorMessageWord->SetValue(message);
     ErrorMessageWord->Info = "s";
   }
   if (!ErrorHandler.empty()) {

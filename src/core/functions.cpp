@@ -98,7 +98,7 @@ std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
   NestGuard guard(*this);
   std::string inner = ReadParenthesised(p);
   std::vector<std::string> args = SplitArgumentList(*this, inner);
-  std::string savedValue = ResultWord->Value, savedInfo = ResultWord->Info;
+  std::string savedValue = ResultWord->Value(), savedInfo = ResultWord->Info;
   std::vector<std::string> savedArgs;
   savedArgs.swap(ArgStack.Items());
   for (auto& a : args) ArgStack.Push(std::move(a));
@@ -113,22 +113,22 @@ std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
     if (fn->Kind == KindCommand) {
       Dispatch(fn);
       if (!ArgStack.Empty()) Fail(Msg::TooManyArgs, {fn->Name, TakeLeftoverWords()});
-      value = ResultWord->Value;
+      value = ResultWord->Value();
       type = ResultWord->Info;
     } else if (fn->Kind == KindLabel) {
       // The arguments bind by position while LooseBinding is set.
       RunRoutine(fn);
-      value = ResultWord->Value;
+      value = ResultWord->Value();
       type = ResultWord->Info;
     }
   } catch (...) {
     restore();
-    ResultWord->Value = savedValue;
+    ResultWord->SetValue(savedValue);
     ResultWord->Info = savedInfo;
     throw;
   }
   restore();
-  ResultWord->Value = std::move(savedValue);
+  ResultWord->SetValue(std::move(savedValue));
   ResultWord->Info = std::move(savedInfo);
   ValueType = TypeLetterOf(type);
   return value;
@@ -190,7 +190,7 @@ void CmdGetArgs(TRakuBase& r, Args& a) {
     if (i) out += '\r';
     out += TrimBlankStr(r.FuncArgs[i]);
   }
-  target->Value = std::move(out);
+  target->SetValue(std::move(out));
   target->Info = "s";
   r.FuncArgs.clear();
 }
@@ -199,9 +199,9 @@ void CmdGetArg(TRakuBase& r, Args& a) {
   long long n = a.Int(1);
   THashNode* target = TargetVariable(r, a.Raw(0));
   if (n >= 1 && static_cast<std::size_t>(n) <= r.FuncArgs.size()) {
-    target->Value = r.FuncArgs[n - 1];
+    target->SetValue(r.FuncArgs[n - 1]);
   } else {
-    target->Value.clear();
+    target->MutableValue().clear();
   }
   target->Info = "s";
 }

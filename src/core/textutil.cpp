@@ -50,7 +50,7 @@ int TabWidth(TRakuBase& r) {
   static const std::string& kName = Sj("タブ文字の個数");
   THashNode* n = r.Words.FindAny(kName, false);
   if (!n) return 8;
-  long long w = TruncInt(ToNumber(n->Value));
+  long long w = TruncInt(ToNumber(n->Value()));
   return w > 0 && w < 1000 ? static_cast<int>(w) : 8;
 }
 

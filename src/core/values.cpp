@@ -75,20 +75,20 @@ std::string TextDictSet(std::string_view text, std::string_view key, std::string
 }
 
 std::string TRakuBase::RunCommandAsTerm(THashNode* command) {
-  std::string savedValue = ResultWord->Value, savedInfo = ResultWord->Info;
+  std::string savedValue = ResultWord->Value(), savedInfo = ResultWord->Info;
   std::vector<std::string> savedArgs;
   savedArgs.swap(ArgStack.Items());
   std::string value, type;
   try {
     Dispatch(command);
-    value = ResultWord->Value;
+    value = ResultWord->Value();
     type = ResultWord->Info;
   } catch (...) {
     ArgStack.Items().swap(savedArgs);
     throw;
   }
   ArgStack.Items().swap(savedArgs);
-  ResultWord->Value = std::move(savedValue);
+  ResultWord->SetValue(std::move(savedValue));
   ResultWord->Info = std::move(savedInfo);
   ValueType = TypeLetterOf(type);
   return value;
@@ -156,7 +156,7 @@ std::string TRakuBase::ReadTerm(const char*& p) {
     case KindVariable: {
       if (*p == '#') return ElementAccess(n, p);
       ValueType = TypeLetterOf(n->Info);
-      return n->Value;
+      return n->Value();
     }
     case KindDictionary:
       ValueType = "s";
@@ -164,7 +164,7 @@ std::string TRakuBase::ReadTerm(const char*& p) {
       return n->Dict ? n->Dict->PairsText() : std::string();
     default:
       ValueType = "s";
-      return n->Value;
+      return n->Value();
   }
 }
 
@@ -224,8 +224,9 @@ std::string TRakuBase::ElementAccess(THashNode* var, const char*& p) {
     col = readIndex();
     hasCol = true;
   }
-  TCsvDb table;
-  table.LoadCsv(var->Kind == KindDictionary && var->Dict ? var->Dict->PairsText() : var->Value);
+  TCsvDb dictTable;
+  if (var->Kind == KindDictionary) dictTable.LoadCsv(var->Dict ? var->Dict->PairsText() : var->Value());
+  const TCsvDb& table = var->Kind == KindDictionary ? dictTable : var->Table();
   if (row < 0 || static_cast<std::size_t>(row) >= table.RowCount() || (hasCol && col < 0)) {
     ValueType = hasCol ? "" : "s";
     return std::string();
@@ -253,11 +254,11 @@ std::string TRakuBase::MemberAccess(THashNode* owner, const char*& p) {
     case KindVariable: {
       std::string key = readKey();
       // A variable may hold the name of a dictionary or a part.
-      if (THashNode* other = Words.FindAny(owner->Value, false);
+      if (THashNode* other = Words.FindAny(owner->Value(), false);
           other && (other->Kind == KindDictionary || other->Kind == KindObject))
         return MemberOf(other, key);
       ValueType = "s";
-      return TextDictGet(owner->Value, key);
+      return TextDictGet(owner->Value(), key);
     }
     case KindDictionary:
     case KindObject:
@@ -276,7 +277,7 @@ std::string TRakuBase::MemberOf(THashNode* owner, const std::string& key) {
       return std::string();
     }
     ValueType = TypeLetterOf(entry->Info);
-    return entry->Value;
+    return entry->Value();
   }
   Fail(Msg::NoDirectValue, {owner->Name});
 }
@@ -295,12 +296,12 @@ void TRakuBase::WriteMember(const std::string& ownerName, const std::string& key
   switch (owner->Kind) {
     case KindVariable:
       if (owner->Reserved) Fail(Msg::ReadOnly, {ownerName});
-      owner->Value = TextDictSet(owner->Value, key, value);
+      owner->SetValue(TextDictSet(owner->Value(), key, value));
       return;
     case KindDictionary: {
       if (!owner->Dict) Fail(Msg::HashMissing, {owner->Name});
       if (THashNode* entry = owner->Dict->Find(key, false)) {
-        entry->Value = value;
+        entry->SetValue(value);
         entry->Info = type;
       } else {
         auto e = THashNode::Variable(key, value, Depth(), false);

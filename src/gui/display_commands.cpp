@@ -24,8 +24,8 @@ void DisplayToFile(const std::string& path, const std::string& text) {
 void CmdDisplay(TRakuBase& r, Args& a) {
   std::string text = a.Text(0);
   static const std::string& kTarget = Sj("表示出力先");
-  if (THashNode* target = r.Words.FindAny(kTarget, false); target && !target->Value.empty()) {
-    const std::string& path = target->Value;
+  if (THashNode* target = r.Words.FindAny(kTarget, false); target && !target->Value().empty()) {
+    const std::string& path = target->Value();
     if (!r.CheckWriteAccess(path, "\"" + path + "\"" + Sj("へ書き込みます。"))) DisplayToFile(path, text);
     return;
   }

@@ -40,7 +40,7 @@ void StoreInVariable(TRakuBase& r, const std::string& name, std::string value) {
   if (var->Kind != KindVariable && var->Kind != KindDictionary) Fail(Msg::CannotAssignTo, {name});
   var->Dict.reset();
   var->Kind = KindVariable;
-  var->Value = std::move(value);
+  var->SetValue(std::move(value));
   var->Info = "s";
 }
 

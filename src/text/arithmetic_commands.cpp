@@ -149,7 +149,7 @@ void VariableArithmetic(TRakuBase& r, Args& a, Op op) {
   std::string rightType = a.Type();
   const std::string& name = a.Raw(0);
   THashNode* var = NamedVariable(r, name);
-  std::string left = var ? var->Value : a.Text(0);
+  std::string left = var ? var->Value() : a.Text(0);
   std::string type;
   std::string result = op(left, right, rightType, type);
   if (var) r.StoreWhole(var, name, result, type);

@@ -80,7 +80,7 @@ void CmdCount(TRakuBase& r, Args& a) {
   std::int64_t rows = static_cast<std::int64_t>(table.RowCount());
   static const std::string& kFieldNames = Sj("表フィールド名");
   THashNode* header = r.Words.FindAny(kFieldNames, false);
-  if (header && header->Kind == KindVariable && header->Value == "1" && rows > 0) --rows;
+  if (header && header->Kind == KindVariable && header->Value() == "1" && rows > 0) --rows;
   r.SetResultInt(rows);
 }
 

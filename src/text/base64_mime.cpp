@@ -75,10 +75,10 @@ void CmdTakeMbxMessage(TRakuBase& r, Args& a) {
   const std::string& name = a.Raw(0);
   THashNode* word = r.Words.FindAny(name, false);
   if (!word) Fail(Msg::ObjectNotFound, {name});
-  std::string box = word->Value;
+  std::string box = word->Value();
   std::string message = TakeMbxMessage(box);
   // それ receives the message; a constant keeps its value.
-  if (word != r.ResultWord && word->Kind == KindVariable && !word->Reserved) word->Value = std::move(box);
+  if (word != r.ResultWord && word->Kind == KindVariable && !word->Reserved) word->SetValue(std::move(box));
   r.SetResult(std::move(message), "s");
 }
 

@@ -40,7 +40,7 @@ std::string NameArg(const Args& a, std::size_t i) {
 }
 
 void SetResultKeepType(TRakuBase& r, std::string value) {
-  r.ResultWord->Value = std::move(value);
+  r.ResultWord->SetValue(std::move(value));
   r.ValueType = r.ResultWord->Info;
 }
 
@@ -52,7 +52,7 @@ CutSource ReadCutSource(TRakuBase& r, Args& a, std::size_t i) {
     THashNode* n = r.Words.FindAny(raw, false);
     if (n && n->Kind == KindVariable) {
       src.isWord = true;
-      src.value = n->Value;
+      src.value = n->Value();
       if (n != r.ResultWord) {
         if (n->Reserved) Fail(Msg::ReadOnly, {raw});
         src.variable = n;

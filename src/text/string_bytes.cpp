@@ -77,7 +77,7 @@ void CmdReserve(TRakuBase& r, Args& a) {
   }
   if (n->Kind != KindVariable) Fail(Msg::BadArguments, {Sj("確保")});
   if (n->Reserved) Fail(Msg::ReadOnly, {name});
-  n->Value.resize(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  n->MutableValue().resize(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
 }
 
 void CmdBinaryGet(TRakuBase& r, Args& a) {
@@ -87,7 +87,7 @@ void CmdBinaryGet(TRakuBase& r, Args& a) {
   std::size_t at = Offset(a.Number(1));
   Field field = FieldOf(a.Text(2));
   if (field == Field::None) return;
-  const std::string& v = n->Value;
+  const std::string& v = n->Value();
   CheckInside(v, at, FieldSize(field), kName);
   switch (field) {
     case Field::Char:
@@ -120,7 +120,7 @@ void CmdBinarySet(TRakuBase& r, Args& a) {
   Field field = FieldOf(a.Text(3));
   if (field == Field::None) return;
   if (n->Reserved) Fail(Msg::ReadOnly, {name});
-  std::string& v = n->Value;
+  std::string& v = n->MutableValue();
   if (field == Field::Char || field == Field::CharZ) {
     std::string bytes = field == Field::Char ? value.substr(0, 1) : value;
     if (bytes.empty() || field == Field::CharZ) bytes.push_back('\0');

@@ -65,7 +65,7 @@ void CmdCutLeft(TRakuBase& r, Args& a) {
   }
   std::size_t cut = CharOffset(src.value, static_cast<std::size_t>(n));
   std::string piece = src.value.substr(0, cut);
-  if (src.variable) src.variable->Value.erase(0, cut);
+  if (src.variable) src.variable->MutableValue().erase(0, cut);
   r.SetResult(std::move(piece), "s");
 }
 
@@ -80,7 +80,7 @@ void CmdCutRight(TRakuBase& r, Args& a) {
   std::size_t keep = static_cast<std::uint64_t>(n) >= count ? 0 : count - static_cast<std::size_t>(n);
   std::size_t cut = CharOffset(src.value, keep);
   std::string piece = src.value.substr(cut);
-  if (src.variable) src.variable->Value.resize(cut);
+  if (src.variable) src.variable->MutableValue().resize(cut);
   r.SetResult(std::move(piece), "s");
 }
 
@@ -100,7 +100,7 @@ void CmdCut(TRakuBase& r, Args& a) {
     return;
   }
   CutPieces pieces = CutAt(delimiter, src.value);
-  if (src.variable) src.variable->Value = std::move(pieces.rest);
+  if (src.variable) src.variable->SetValue(std::move(pieces.rest));
   r.SetResult(std::move(pieces.head), "s");
 }
 
@@ -115,7 +115,7 @@ void CmdCutEscaped(TRakuBase& r, Args& a) {
   }
   std::size_t cursor = 0;
   std::string head = ReadUntilEscaped(delimiter, src.value, cursor, escape[0]);
-  if (src.variable) src.variable->Value.erase(0, cursor);
+  if (src.variable) src.variable->MutableValue().erase(0, cursor);
   r.SetResult(std::move(head), "s");
 }
 
@@ -127,7 +127,7 @@ void CmdCutRange(TRakuBase& r, Args& a) {
   if (!n) Fail(Msg::FirstArgNotVariable, {Sj("範囲を切り取る")});
   std::string startMark = a.Text(1);
   std::string endMark = a.Text(2);
-  std::string value = n->Value;
+  std::string value = n->Value();
   std::size_t b = FindAtBoundary(value, startMark);
   if (b == std::string::npos) {
     r.SetResult("", "s");
@@ -138,7 +138,7 @@ void CmdCutRange(TRakuBase& r, Args& a) {
   std::string piece = value.substr(b, e - b);
   if (n != r.ResultWord) {
     if (n->Reserved) Fail(Msg::ReadOnly, {name});
-    n->Value = value.substr(0, b) + value.substr(e);
+    n->SetValue(value.substr(0, b) + value.substr(e));
   }
   r.SetResult(std::move(piece), "s");
 }

@@ -21,7 +21,7 @@ constexpr std::int64_t kMaxPadBytes = std::int64_t{1} << 30;
 
 std::string WordValue(TRakuBase& r, const char* name, const char* fallback) {
   THashNode* n = r.Words.FindAny(Sj(name), false);
-  return n ? n->Value : Utf8ToSjis(fallback);
+  return n ? n->Value() : Utf8ToSjis(fallback);
 }
 
 const char* const kLineStartChars = "、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』!),.:;?]}｡｣､･ｰﾞﾟ";

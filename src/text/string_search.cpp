@@ -24,7 +24,7 @@ void CmdLineCount(TRakuBase& r, Args& a) {
   THashNode* n = r.Words.FindAny(name, false);
   if (!n) Fail(Msg::VariableNotFound, {name});
   std::vector<std::string> lines;
-  SplitLines(n->Value, lines);
+  SplitLines(n->Value(), lines);
   SetResultKeepType(r, std::to_string(lines.size()));
 }
 

@@ -14,7 +14,7 @@ namespace raku {
 bool HeaderOn(TRakuBase& r) {
   static const std::string& kName = Sj("表フィールド名");
   THashNode* n = r.Words.FindAny(kName, false);
-  return n && n->Value == "1";
+  return n && n->Value() == "1";
 }
 
 TCsvDb LoadTable(std::string_view text, bool header) {

@@ -16,7 +16,7 @@ namespace raku {
 namespace {
 
 // These commands replace the text of それ and leave its type as it was.
-void SetResultText(TRakuBase& r, std::string text) { r.ResultWord->Value = std::move(text); }
+void SetResultText(TRakuBase& r, std::string text) { r.ResultWord->SetValue(std::move(text)); }
 
 // Inserts `cell` at `col`, padding a shorter row up to `col` first.
 void InsertCell(TCsvCells& row, std::size_t col, std::string cell) {

@@ -23,7 +23,7 @@ void CmdMatch(TRakuBase& r, Args& a) {
   if (var && var->Kind != KindVariable) var = nullptr;
   std::string subject;
   if (var) {
-    subject = var->Value;
+    subject = var->Value();
   } else {
     subject = a.Text(0);
     if (subject.empty()) Fail(Msg::BadArguments, {Sj("マッチ")});
@@ -37,7 +37,7 @@ void CmdMatch(TRakuBase& r, Args& a) {
   std::string out = m.part + "\r\n";
   for (const std::string& p : m.pickups) out += p + "\r\n";
   if (var && var != r.ResultWord && !var->Reserved) {
-    var->Value = std::move(m.rest);
+    var->SetValue(std::move(m.rest));
     var->Info = "s";
   }
   r.SetResult(TrimBlankStr(out), "s");

@@ -261,7 +261,7 @@ TEST_F(ControlChannel, TheRunLoopTakesABreakDuringAnEndlessLoop) {
   EXPECT_TRUE(host.shown.empty());
   THashNode* i = r.Words.FindAny("I", false);
   ASSERT_NE(i, nullptr);
-  EXPECT_GT(std::stoi(i->Value), 0);
+  EXPECT_GT(std::stoi(i->Value()), 0);
 }
 
 TEST_F(ControlChannel, TheRunLoopAnswersLineWithALineOfTheLoop) {

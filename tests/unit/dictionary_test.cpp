@@ -64,8 +64,8 @@ TEST(THash, EnumerationIsByBucketThenCreationOrder) {
 
   ASSERT_NE(h.Find(Sj("あいう"), false), nullptr);
   ASSERT_NE(h.Find(Sj("いあう"), false), nullptr);
-  EXPECT_EQ(h.Find(Sj("あいう"), false)->Value, "1");
-  EXPECT_EQ(h.Find(Sj("いあう"), false)->Value, "2");
+  EXPECT_EQ(h.Find(Sj("あいう"), false)->Value(), "1");
+  EXPECT_EQ(h.Find(Sj("いあう"), false)->Value(), "2");
 
   std::string names;
   for (const auto& n : expected) names += n + "\r\n";
@@ -133,9 +133,9 @@ TEST(THash, LoadPairs) {
   EXPECT_EQ(g.Count(), 4);
   EXPECT_EQ(g.ValueOf("k", false), "2");
   ASSERT_NE(g.Find("", false), nullptr);
-  EXPECT_EQ(g.Find("", false)->Value, "");
+  EXPECT_EQ(g.Find("", false)->Value(), "");
   ASSERT_NE(g.Find("lone", false), nullptr);
-  EXPECT_EQ(g.Find("lone", false)->Value, "");
+  EXPECT_EQ(g.Find("lone", false)->Value(), "");
   EXPECT_EQ(g.ValueOf("v", false), "x=y");
   for (THashNode* n : g.Nodes()) {
     EXPECT_EQ(n->Kind, KindVariable);
@@ -224,7 +224,7 @@ TEST(THashNode, CopyFromCopiesAllButTheNameAndSharesTheEntryTable) {
   EXPECT_EQ(copy->Args, "?を");
   EXPECT_EQ(copy->Info, "hs");
   EXPECT_EQ(copy->Tag, 3);
-  EXPECT_EQ(copy->Value, "");
+  EXPECT_EQ(copy->Value(), "");
   copy->CopyFrom(nullptr);
   EXPECT_EQ(copy->Kind, KindDictionary);
   h.Add(std::move(copy));
@@ -279,16 +279,16 @@ TEST(THashRaku, ScopesAreSearchedInnermostFirst) {
   w.AddLocal(Var("x", "inner"));
   EXPECT_EQ(w.ScopeCount(), 2);
   EXPECT_EQ(w.Count(), 3);  // the global table only
-  EXPECT_EQ(w.FindAny("x", false)->Value, "inner");
+  EXPECT_EQ(w.FindAny("x", false)->Value(), "inner");
   EXPECT_EQ(w.FindAny("d", false)->Kind, KindDictionary);
   EXPECT_EQ(w.Find("d", false), nullptr);
-  EXPECT_EQ(w.FindAny("g", false)->Value, "added while a scope is open");
+  EXPECT_EQ(w.FindAny("g", false)->Value(), "added while a scope is open");
 
   w.PopScope();
-  EXPECT_EQ(w.FindAny("x", false)->Value, "outer");
+  EXPECT_EQ(w.FindAny("x", false)->Value(), "outer");
   w.PopScope();
   EXPECT_TRUE(localTable.expired()) << "PopScope did not free the scope's words";
-  EXPECT_EQ(w.FindAny("x", false)->Value, "global");
+  EXPECT_EQ(w.FindAny("x", false)->Value(), "global");
   EXPECT_EQ(w.FindAny("d", false), nullptr);
   w.PopScope();  // none open: nothing happens
   EXPECT_EQ(w.ScopeCount(), 0);
@@ -329,7 +329,7 @@ TEST(THash, LargeTableStaysConsistent) {
   for (int i = 0; i < kWords; ++i) {
     THashNode* n = h.Find("k" + std::to_string(i), false);
     ASSERT_NE(n, nullptr) << i;
-    ASSERT_EQ(n->Value, std::to_string(i * 7)) << i;
+    ASSERT_EQ(n->Value(), std::to_string(i * 7)) << i;
   }
   // Replace every third word, delete every tenth.
   for (int i = 0; i < kWords; i += 3) h.Add(Var("k" + std::to_string(i), "r"));
@@ -343,7 +343,7 @@ TEST(THash, LargeTableStaysConsistent) {
       ASSERT_EQ(n, nullptr) << i;
     } else {
       ASSERT_NE(n, nullptr) << i;
-      ASSERT_EQ(n->Value, i % 3 == 0 ? "r" : std::to_string(i * 7)) << i;
+      ASSERT_EQ(n->Value(), i % 3 == 0 ? "r" : std::to_string(i * 7)) << i;
     }
   }
   // Enumeration still runs by bucket.
