@@ -1,5 +1,7 @@
 #include "core/table_twin.h"
 
+#include <algorithm>
+
 namespace raku {
 
 TTableTwin::TTableTwin(std::string_view text) {
@@ -20,61 +22,94 @@ std::size_t TTableTwin::WidestRow() const {
 }
 
 TCsvCells TTableTwin::WrittenAndRead(const TCsvCells& row, std::size_t width) {
-  TCsvDb one;
-  one.Rows.push_back(row);
-  std::string text = one.ToCsv();
-  // ToCsv pads to the widest of its own rows: pad to the table's width here.
-  if (!row.empty())
-    for (std::size_t c = row.size(); c < width; ++c) text.insert(text.size() - 2, 1, ',');
-  one.LoadCsv(text);
-  return one.Rows.empty() ? TCsvCells{} : std::move(one.Rows[0]);
-}
-
-void TTableTwin::Settle(std::size_t changed, std::size_t firstNew) {
-  std::size_t width = WidestRow();
-  auto settleRow = [&](std::size_t r) {
-    CountRow(table_.Rows[r], -1);
-    table_.Rows[r] = WrittenAndRead(table_.Rows[r], width);
-    CountRow(table_.Rows[r], 1);
-  };
-  if (!settled_ || width != width_) {
-    for (std::size_t r = 0; r < table_.Rows.size(); ++r) settleRow(r);
-  } else {
-    if (changed < table_.Rows.size()) settleRow(changed);
-    for (std::size_t r = firstNew; r < table_.Rows.size(); ++r)
-      if (r != changed) settleRow(r);
+  std::string line;
+  if (!row.empty()) {
+    line = TCsvDb::RowText(row);
+    for (std::size_t c = row.size(); c < width; ++c) line += ',';
   }
-  width_ = width;
-  settled_ = true;
+  line += "\r\n";
+  TCsvDb one;
+  one.LoadCsv(line);
+  return one.Rows.empty() ? TCsvCells{} : std::move(one.Rows[0]);
 }
 
 void TTableTwin::GrowTo(std::size_t rows) {
   if (table_.Rows.size() >= rows) return;
+  std::size_t first = table_.Rows.size();
   if (rowsOfWidth_.empty()) rowsOfWidth_.push_back(0);
-  rowsOfWidth_[0] += rows - table_.Rows.size();
+  rowsOfWidth_[0] += rows - first;
   table_.Rows.resize(rows);
+  for (std::size_t r = first; r < rows; ++r) written_.emplace(r, TCsvCells{});
+}
+
+void TTableTwin::Write(std::size_t row, TCsvCells cells) {
+  CountRow(table_.Rows[row], -1);
+  table_.Rows[row] = cells;
+  CountRow(table_.Rows[row], 1);
+  written_[row] = std::move(cells);
+}
+
+void TTableTwin::Settle() {
+  const std::size_t width = WidestRow();
+  writtenDiffers_.clear();
+  auto settleRow = [&](std::size_t r) {
+    TCsvCells& row = table_.Rows[r];
+    TCsvCells read = WrittenAndRead(row, width);
+    CountRow(row, -1);
+    if (read != row) writtenDiffers_.emplace(r, std::move(row));
+    row = std::move(read);
+    CountRow(row, 1);
+    if (WrittenAndRead(row, width) != row) unsteady_.insert(r);
+    else unsteady_.erase(r);
+  };
+  if (!settled_ || width != width_) {
+    // Every row is written at the new width.
+    unsteady_.clear();
+    for (std::size_t r = 0; r < table_.Rows.size(); ++r) settleRow(r);
+  } else {
+    std::vector<std::size_t> rows;
+    rows.reserve(written_.size() + unsteady_.size());
+    for (const auto& entry : written_) rows.push_back(entry.first);
+    for (std::size_t r : unsteady_)
+      if (!written_.count(r)) rows.push_back(r);
+    for (std::size_t r : rows) settleRow(r);
+  }
+  written_.clear();
+  width_ = width;
+  settled_ = true;
 }
 
 void TTableTwin::SetRow(std::size_t row, std::string_view rowCsv) {
-  std::size_t firstNew = table_.Rows.size();
   GrowTo(row + 1);
   TCsvDb one;
   one.LoadCsv(rowCsv);
-  CountRow(table_.Rows[row], -1);
-  table_.Rows[row] = one.Rows.empty() ? TCsvCells{} : std::move(one.Rows[0]);
-  CountRow(table_.Rows[row], 1);
-  Settle(row, firstNew);
+  Write(row, one.Rows.empty() ? TCsvCells{} : std::move(one.Rows[0]));
+  Settle();
 }
 
 void TTableTwin::SetCell(std::size_t col, std::size_t row, std::string value) {
-  std::size_t firstNew = table_.Rows.size();
   GrowTo(row + 1);
-  CountRow(table_.Rows[row], -1);
-  table_.SetCell(col, row, std::move(value));
-  CountRow(table_.Rows[row], 1);
-  Settle(row, firstNew);
+  TCsvCells cells = table_.Rows[row];
+  if (col >= cells.size()) cells.resize(col + 1);
+  cells[col] = std::move(value);
+  Write(row, std::move(cells));
+  Settle();
 }
 
-void TTableTwin::Rewrite() { Settle(table_.Rows.size(), table_.Rows.size()); }
+void TTableTwin::Rewrite() { Settle(); }
+
+std::string TTableTwin::Text() const {
+  std::string out;
+  for (std::size_t r = 0; r < table_.Rows.size(); ++r) {
+    auto differs = writtenDiffers_.find(r);
+    const TCsvCells& row = differs == writtenDiffers_.end() ? table_.Rows[r] : differs->second;
+    if (!row.empty()) {
+      out += TCsvDb::RowText(row);
+      for (std::size_t c = row.size(); c < width_; ++c) out += ',';
+    }
+    out += "\r\n";
+  }
+  return out;
+}
 
 }  // namespace raku
