@@ -3,10 +3,16 @@
 #include <cmath>
 #include <cstring>
 
+#include <memory>
+#include <unordered_map>
+
 #include "core/calc.h"
 #include "core/chars.h"
 #include "core/numbers.h"
+#include "core/encoding.h"
+#include "core/plan_cache.h"
 #include "core/raku.h"
+#include "core/sjis.h"
 
 namespace raku {
 
@@ -14,9 +20,63 @@ namespace {
 
 bool IsPairChar(char c) { return c == '&' || c == '<' || c == '=' || c == '>' || c == '|'; }
 
+struct ExpressionPlan;
+
+// What the calculator found at one place of an expression text, kept when
+// it depends on the text alone: an operator, a number literal, a group, or a
+// word (whose meaning is looked up again at every use).
+struct PlannedToken {
+  enum Shape : std::uint8_t { Operator, Number, Word, Group };
+  Shape shape = Operator;
+  std::uint32_t end = 0;  // offset just after the token
+  std::string text;       // the operator, the literal or the word
+  std::shared_ptr<ExpressionPlan> group;
+};
+
+// An expression text with the tokens read from it so far, by offset. Plans
+// are found by the text itself, so a plan can never be served for another
+// text, and they hold nothing about what names mean.
+struct ExpressionPlan {
+  std::string text;
+  std::vector<std::int32_t> tokenAt;  // offset -> index into tokens, -1: not planned
+  std::vector<PlannedToken> tokens;
+
+  explicit ExpressionPlan(std::string t) : text(std::move(t)), tokenAt(text.size() + 1, -1) {}
+  const PlannedToken* At(std::size_t offset) const {
+    std::int32_t i = tokenAt[offset];
+    return i < 0 ? nullptr : &tokens[static_cast<std::size_t>(i)];
+  }
+  void Keep(std::size_t offset, PlannedToken token) {
+    tokenAt[offset] = static_cast<std::int32_t>(tokens.size());
+    tokens.push_back(std::move(token));
+  }
+};
+
+// The plans of the expressions calculated so far. Texts made while running
+// (らくぽする, {…} in literals) can add plans without end: past a limit the
+// table starts again.
+std::shared_ptr<ExpressionPlan> PlanFor(std::string_view text) {
+  static thread_local std::unordered_map<std::string_view, std::shared_ptr<ExpressionPlan>> plans;
+  constexpr std::size_t kMaxPlans = 20000;
+  if (auto it = plans.find(text); it != plans.end()) return it->second;
+  if (plans.size() >= kMaxPlans) plans.clear();
+  auto plan = std::make_shared<ExpressionPlan>(std::string(text));
+  plans.emplace(std::string_view(plan->text), plan);
+  return plan;
+}
+
+// A word read as a term that is a variable or nothing at all is read without
+// the term reader; anything else (a call, a member, an element) is not.
+bool IsPlainWord(std::string_view word, const char* after) {
+  static const std::string& kNo = Sj("の");
+  if (word.empty() || *after == '(' || *after == '#') return false;
+  return !(EndsWithChar(word, kNo) && word.size() > kNo.size());
+}
+
 class Calculator {
  public:
   Calculator(TRakuBase& r, const char* text) : r_(r), p_(text) {}
+  Calculator(TRakuBase& r, ExpressionPlan* plan) : r_(r), p_(plan->text.c_str()), plan_(plan) {}
 
   TStrNum Parse() {
     Next();
@@ -28,9 +88,60 @@ class Calculator {
  private:
   bool IsOp(const char* op) const { return tok_.Kind == 3 && tok_.Str == op; }
 
+  // Uses what the plan keeps about the token at p_; false when it keeps nothing.
+  bool NextFromPlan() {
+    std::size_t offset = static_cast<std::size_t>(p_ - plan_->text.c_str());
+    const PlannedToken* t = plan_->At(offset);
+    if (!t) return false;
+    switch (t->shape) {
+      case PlannedToken::Operator:
+        tok_.Str = t->text;
+        tok_.Kind = 3;
+        break;
+      case PlannedToken::Number:
+        tok_.Str = t->text;
+        tok_.Kind = 1;
+        break;
+      case PlannedToken::Group:
+        tok_.Str = Evaluate(r_, t->group->text, t->group.get());
+        tok_.Kind = r_.ValueType == "s" ? 0 : 1;
+        break;
+      case PlannedToken::Word: {
+        THashNode* n = r_.Words.FindAny(t->text, false);
+        if (n && n->Kind != KindVariable) return false;  // the term reader runs it
+        if (n) {
+          tok_.Str = n->Value();
+          tok_.Kind = TypeLetterOf(n->Info) == "e" ? 1 : 0;
+          r_.ValueType = TypeLetterOf(n->Info);
+        } else {
+          tok_.Str = t->text;
+          tok_.Kind = 0;
+          r_.ValueType = "s";
+        }
+        break;
+      }
+    }
+    p_ = plan_->text.c_str() + t->end;
+    return true;
+  }
+
+  // Keeps the token from start to p_ (or to `end`) in the plan.
+  void Keep(const char* start, PlannedToken::Shape shape, std::string text,
+            std::shared_ptr<ExpressionPlan> group = nullptr, const char* end = nullptr) {
+    if (!plan_) return;
+    PlannedToken t;
+    t.shape = shape;
+    t.end = static_cast<std::uint32_t>((end ? end : p_) - plan_->text.c_str());
+    t.text = std::move(text);
+    t.group = std::move(group);
+    plan_->Keep(static_cast<std::size_t>(start - plan_->text.c_str()), std::move(t));
+  }
+
   void Next() {
     while (IsSeparator(static_cast<unsigned char>(*p_))) ++p_;
     std::uint8_t prev = tok_.Kind;
+    if (plan_ && NextFromPlan()) return;
+    const char* start = p_;
     char c = *p_;
     if (c == '\0' || c == ')') {
       tok_ = TStrNum{};
@@ -39,8 +150,13 @@ class Calculator {
     }
     if (c == '(') {
       std::string inner = r_.ReadParenthesised(p_);
-      std::string v = Calculate(r_, inner);
-      tok_.Str = std::move(v);
+      if (plan_) {
+        auto group = PlanFor(inner);
+        Keep(start, PlannedToken::Group, std::string(), group);
+        tok_.Str = Evaluate(r_, group->text, group.get());
+      } else {
+        tok_.Str = Evaluate(r_, inner, nullptr);
+      }
       tok_.Kind = r_.ValueType == "s" ? 0 : 1;
       return;
     }
@@ -59,9 +175,28 @@ class Calculator {
         tok_.Kind = 1;
         return;
       }
+      Keep(start, PlannedToken::Operator, op);
       tok_.Str = std::move(op);
       tok_.Kind = 3;
       return;
+    }
+    if (plan_) {
+      if (c == '$' || IsDigit(static_cast<unsigned char>(c))) {
+        std::string t = r_.ReadTerm(p_);
+        Keep(start, PlannedToken::Number, t);
+        tok_.Str = std::move(t);
+        tok_.Kind = 1;
+        return;
+      }
+      if (!IsLiteralStart(p_) && c != '-') {
+        const char* q = p_;
+        while (!IsWordDelimiter(static_cast<unsigned char>(*q))) q += CharLen(q);
+        std::string_view word(p_, static_cast<std::size_t>(q - p_));
+        if (IsPlainWord(word, q)) {
+          Keep(start, PlannedToken::Word, std::string(word), nullptr, q);
+          if (NextFromPlan()) return;
+        }
+      }
     }
     const char* before = p_;
     std::string t = r_.ReadTerm(p_);
@@ -199,7 +334,63 @@ class Calculator {
  public:
   // Evaluates `text`; failures come back as one EPlain wrapped with the
   // expression (once per nesting level).
+  // The value of "(" + first + rest + ")", where `first` is the first term
+  // already read (a number as its text, or a text between backquotes): the
+  // same steps, errors and nesting, without writing the whole text (and so
+  // with one plan for `rest` whatever the first term's value).
+  static std::string CalculateAfterTerm(TRakuBase& r, const std::string& value, bool number, const char* rest) {
+    auto wholeText = [&]() { return (number ? value : TRakuBase::Quote(value)) + rest; };
+    if (r.NestDepth >= kMaxNesting) throw EPlain(RawText(Msg::CalcError) + RawText(Msg::NestTooDeep));
+    ++r.NestDepth;
+    struct Leave {
+      TRakuBase& r;
+      ~Leave() { --r.NestDepth; }
+    } leave{r};
+    TStrNum result;
+    try {
+      if (r.NestDepth >= kMaxNesting) throw EPlain(RawText(Msg::CalcError) + RawText(Msg::NestTooDeep));
+      ++r.NestDepth;
+      Leave inner{r};
+      try {
+        std::shared_ptr<ExpressionPlan> plan = PlanFor(rest);
+        Calculator c(r, plan.get());
+        c.tok_.Str = value;
+        c.tok_.Kind = number ? 1 : 0;
+        TStrNum v = c.Level1();
+        if (c.tok_.Kind == 3) Fail(Msg::CalcBadResult);
+        if (v.Kind == 1) {
+          r.ValueType = "e";
+          result.Str = NumberText(v.Num);
+        } else {
+          r.ValueType = "s";
+          result.Str = StrOf(v);
+        }
+      } catch (const EPlain& e) {
+        throw EPlain(RawText(Msg::CalcError) + e.message + wholeText());
+      } catch (const ERaku& e) {
+        throw EPlain(RawText(Msg::CalcError) + e.message + wholeText());
+      }
+      // The group's value read again as an operand, as the outer level does.
+      if (r.ValueType == "s") return result.Str;
+      r.ValueType = "e";
+      return NumberText(ToNumber(result.Str));
+    } catch (const EPlain& e) {
+      throw EPlain(RawText(Msg::CalcError) + e.message + "(" + wholeText() + ")");
+    } catch (const ERaku& e) {
+      throw EPlain(RawText(Msg::CalcError) + e.message + "(" + wholeText() + ")");
+    }
+  }
+
   static std::string Calculate(TRakuBase& r, const std::string& text) {
+    if (!PlanCacheEnabled()) return Evaluate(r, text, nullptr);
+    std::shared_ptr<ExpressionPlan> plan = PlanFor(text);
+    return Evaluate(r, plan->text, plan.get());
+  }
+
+ private:
+  // Calculates `text`, reading it through `plan` (the plan's own copy of
+  // the text) when there is one.
+  static std::string Evaluate(TRakuBase& r, const std::string& text, ExpressionPlan* plan) {
     if (r.NestDepth >= kMaxNesting) throw EPlain(RawText(Msg::CalcError) + RawText(Msg::NestTooDeep));
     ++r.NestDepth;
     struct Leave {
@@ -207,7 +398,7 @@ class Calculator {
       ~Leave() { --r.NestDepth; }
     } leave{r};
     try {
-      Calculator c(r, text.c_str());
+      Calculator c = plan ? Calculator(r, plan) : Calculator(r, text.c_str());
       TStrNum v = c.Parse();
       if (v.Kind == 1) {
         r.ValueType = "e";
@@ -222,13 +413,17 @@ class Calculator {
     }
   }
 
- private:
   TRakuBase& r_;
   const char* p_;
+  ExpressionPlan* plan_ = nullptr;
   TStrNum tok_;
 };
 
 }  // namespace
+
+std::string CalculateAfterTerm(TRakuBase& r, const std::string& value, bool number, const char* rest) {
+  return Calculator::CalculateAfterTerm(r, value, number, rest);
+}
 
 std::string TRakuBase::Calculate(std::string_view expression) {
   return Calculator::Calculate(*this, std::string(expression));

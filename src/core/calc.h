@@ -5,6 +5,8 @@
 
 namespace raku {
 
+class TRakuBase;
+
 struct TStrNum {
   std::string Str;
   long double Num = 0;
@@ -12,5 +14,11 @@ struct TStrNum {
   // A computed number gets its text only when something reads the text.
   bool StrPending = false;
 };
+
+// The value of the expression "(" + first + rest + ")", where the first term
+// has been read already: `value` is its text, a number's text when `number`
+// (which must read back as that one number), else a text. The plan cache
+// must be on.
+std::string CalculateAfterTerm(TRakuBase& r, const std::string& value, bool number, const char* rest);
 
 }  // namespace raku

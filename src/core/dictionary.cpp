@@ -20,7 +20,7 @@ std::unique_ptr<THashNode> THashNode::Variable(std::string name, std::string val
 
 const std::string& THashNode::Value() const {
   if (textStale_) {
-    value_ = table_->Table().ToCsv();
+    value_ = table_->Text();
     textStale_ = false;
   }
   return value_;

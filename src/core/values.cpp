@@ -2,10 +2,12 @@
 // commands and labels used as values, element (#) and member (の) access.
 #include <cctype>
 
+#include "core/calc.h"
 #include "core/chars.h"
 #include "core/csvdb.h"
 #include "core/encoding.h"
 #include "core/numbers.h"
+#include "core/plan_cache.h"
 #include "core/raku.h"
 #include "core/sjis.h"
 
@@ -14,6 +16,20 @@ namespace raku {
 namespace {
 
 bool IsTermDelimiter(unsigned char c) { return IsWordDelimiter(c); }
+
+// "12", "-3", "0.5": a number text that the calculator reads back as exactly
+// this one number term.
+bool IsPlainNumberText(std::string_view v) {
+  std::size_t i = !v.empty() && v[0] == '-' ? 1 : 0;
+  std::size_t digits = i;
+  while (i < v.size() && IsDigit(static_cast<unsigned char>(v[i]))) ++i;
+  if (i == digits) return false;
+  if (i == v.size()) return true;
+  if (v[i] != '.') return false;
+  std::size_t frac = ++i;
+  while (i < v.size() && IsDigit(static_cast<unsigned char>(v[i]))) ++i;
+  return i > frac && i == v.size();
+}
 
 
 // ASCII letters compared without case; double-byte characters byte for byte.
@@ -194,6 +210,12 @@ std::string TRakuBase::EvalValueAt(const char*& p) {
     if (IsOperatorChar(static_cast<unsigned char>(*q)) || (q[0] == '|' && q[1] == '|')) {
       // An operator follows: the whole argument goes to the calculator,
       // with the value read so far in source form.
+      bool number = ValueType == "e";
+      if (PlanCacheEnabled() && (!number || IsPlainNumberText(v))) {
+        const char* rest = q;
+        p = q + std::char_traits<char>::length(q);
+        return CalculateAfterTerm(*this, v, number, rest);
+      }
       std::string expr = "(";
       expr += ValueType == "e" ? v : Quote(v);
       expr.append(q);

@@ -1,0 +1,16 @@
+#include "core/plan_cache.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace raku {
+
+bool& PlanCacheEnabled() {
+  static bool enabled = [] {
+    const char* off = std::getenv("RAKUPO_NO_PLAN_CACHE");
+    return !(off && *off && std::strcmp(off, "0") != 0);
+  }();
+  return enabled;
+}
+
+}  // namespace raku
