@@ -29,7 +29,11 @@ void CmdQuit(TRakuBase& r, Args&) {
   r.CloseRequest();
 }
 
-void CmdJump(TRakuBase& r, Args& a) { r.JumpTo(a.Raw(0)); }
+void CmdJump(TRakuBase& r, Args& a) {
+  r.JumpTo(a.Raw(0));
+  // A jump hands execution on: an error handler that jumps has ended.
+  r.HandlerRunning = false;
+}
 
 void CmdCall(TRakuBase& r, Args& a) {
   std::string name = a.Raw(0);

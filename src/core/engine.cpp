@@ -1,9 +1,11 @@
 // The run loop, control frames, calls, jumps, returns, nested runs and the
 // entry of events.
+#include <cstdint>
 #include <cstring>
 
 #include "core/chars.h"
 #include "core/encoding.h"
+#include "core/line_prefix.h"
 #include "core/numbers.h"
 #include "core/raku.h"
 #include "core/sjis.h"
@@ -19,20 +21,66 @@ void SkipToStatementEnd(const char*& p) {
   while (*p && *p != '\r' && *p != '\n' && *p != ';') p += CharLen(p);
 }
 
+// The text that a position stands in, and its owner when the text is not a
+// loaded one (those live for the whole run).
+class TextOfCur {
+ public:
+  void Follow(const TRakuBase& r, const char* pos) {
+    auto p = reinterpret_cast<std::uintptr_t>(pos);
+    if (p >= begin_ && p <= end_) return;
+    owner_.reset();
+    begin_ = end_ = 0;
+    for (const auto& t : r.Includes)
+      if (Take(p, *t)) return;
+    if (auto t = r.TextHolding(pos)) {
+      Take(p, *t);
+      owner_ = std::move(t);
+    }
+  }
+
+ private:
+  bool Take(std::uintptr_t p, const std::string& t) {
+    auto b = reinterpret_cast<std::uintptr_t>(t.c_str());
+    if (p < b || p > b + t.size()) return false;
+    begin_ = b;
+    end_ = b + t.size();
+    return true;
+  }
+
+  std::uintptr_t begin_ = 0, end_ = 0;
+  std::shared_ptr<const std::string> owner_;
+};
+
 }  // namespace
 
 void TRakuBase::Run() {
   const char* last = nullptr;
   std::size_t lastFrames = 0;
+  // The text Cur runs in stays alive for as long as Cur stands in it: a
+  // command may end the frame that owns the block it runs in (抜ける, 続ける,
+  // 戻る) while the statement's position is still in use, for one to name
+  // its line in a message.
+  TextOfCur text;
   for (;;) {
     if (!Cur || StopRequested) break;
+    if (StepBudget != 0 && ++StepsRun > StepBudget) {
+      // Out of steps: every run stops, quietly.
+      StopRequested = true;
+      Closed = true;
+      Cur = nullptr;
+      break;
+    }
+    text.Follow(*this, Cur);
     const char* stepStart = Cur;
     try {
       if (*Cur == '\0') {
         if (RunStack.Count() == 0) break;
         CheckRunControl();
         last = nullptr;
-        if (Cur && *Cur) continue;
+        if (Cur && *Cur) {
+          if (HandlerRunning) UpdateHandlerRun();
+          continue;
+        }
         bool stop = false;
         while (Cur && *Cur == '\0') {
           if (RunStack.Count() == 0) {
@@ -42,6 +90,7 @@ void TRakuBase::Run() {
           CheckRunControl();
         }
         if (stop || !Cur) break;
+        if (HandlerRunning) UpdateHandlerRun();
         continue;
       }
       if (RunStack.Count() > kMaxFrames) Fail(Msg::InfiniteLoop);
@@ -51,6 +100,7 @@ void TRakuBase::Run() {
       last = Cur;
       lastFrames = RunStack.Count();
       ReadStatementToken();
+      if (HandlerRunning) UpdateHandlerRun();
     } catch (const ERaku& e) {
       RecoverAfterError(stepStart, last);
       HandleRunError(e.message, true);
@@ -65,6 +115,8 @@ void TRakuBase::Run() {
     }
     if ((++PollCounter & 1023) == 0) PollControlChannel();
   }
+  // The run the error handler was running in is over.
+  if (HandlerRunning && RunStack.LevelCount() <= HandlerLevel) HandlerRunning = false;
 }
 
 // After an error the loop goes on with the next statement: the words of the
@@ -201,23 +253,9 @@ TRunControl TRakuBase::ReadBlock() {
     f.Body = std::make_shared<const std::string>(ReadRestOfStatement(Cur));
   }
   f.ExitPos = Cur;
-  // The block ends on the line of its last line prefix.
-  f.ExitLine = f.StartLine;
-  const std::string& body = *f.Body;
-  for (std::size_t i = body.size(); i-- > 0;) {
-    if (body[i] != '\n') continue;
-    std::size_t d = i + 1;
-    int n = 0;
-    bool digits = false;
-    while (d < body.size() && IsDigit(static_cast<unsigned char>(body[d]))) {
-      n = n * 10 + (body[d++] - '0');
-      digits = true;
-    }
-    if (digits && d < body.size() && body[d] == ':') {
-      f.ExitLine = n;
-      break;
-    }
-  }
+  // The block ends on the line of its last line prefix, or further down when
+  // a string after that prefix spans lines.
+  f.ExitLine = LineFromLastPrefix(*f.Body, f.Body->size(), f.StartLine);
   return f;
 }
 

@@ -43,6 +43,7 @@ void CmdSetErrorHandler(TRakuBase& r, Args& a) {
 }
 
 void CmdResume(TRakuBase& r, Args&) {
+  r.HandlerRunning = false;
   if (!r.ResumePos) return;
   // The failing statement stood in a block whose frame has ended since (only
   // the resume position still holds its text): there is nothing to go back to.

@@ -4,6 +4,7 @@
 
 #include "core/chars.h"
 #include "core/encoding.h"
+#include "core/line_prefix.h"
 #include "core/raku.h"
 #include "core/sjis.h"
 
@@ -22,22 +23,11 @@ std::string FileNamePart(std::string_view path) {
 }  // namespace
 
 int TRakuBase::LineOfPosition(const char* pos) const {
-  // Inside a loaded text the line prefix before pos tells the line.
+  // Inside a loaded text the last real line prefix before pos tells the line.
   for (const auto& text : Includes) {
     const char* begin = text->c_str();
-    const char* end = begin + text->size();
-    if (pos < begin || pos > end) continue;
-    const char* q = pos;
-    while (q > begin) {
-      --q;
-      if (*q == '\n' && IsDigit(static_cast<unsigned char>(q[1]))) {
-        const char* d = q + 1;
-        int n = 0;
-        while (IsDigit(static_cast<unsigned char>(*d))) n = n * 10 + (*d++ - '0');
-        if (*d == ':' && d <= pos) return n + 1;
-      }
-    }
-    return 1;
+    if (pos < begin || pos > begin + text->size()) continue;
+    return LineFromLastPrefix(*text, static_cast<std::size_t>(pos - begin), 0) + 1;
   }
   return -1;
 }
@@ -50,8 +40,10 @@ std::shared_ptr<const std::string> TRakuBase::TextHolding(const char* pos) const
     auto b = reinterpret_cast<std::uintptr_t>(t->c_str());
     return p >= b && p <= b + t->size();
   };
-  for (const auto& f : RunStack.Frames())
-    if (holds(f.Body)) return f.Body;
+  // Innermost first: a position is most often in the newest block.
+  const auto& frames = RunStack.Frames();
+  for (auto f = frames.rbegin(); f != frames.rend(); ++f)
+    if (holds(f->Body)) return f->Body;
   for (const auto& level : RunStack.SavedLevels())
     for (const auto& f : level)
       if (holds(f.Body)) return f.Body;
@@ -63,18 +55,10 @@ std::shared_ptr<const std::string> TRakuBase::TextHolding(const char* pos) const
 int TRakuBase::CurrentLine() {
   if (Cur) {
     // The prefix of the next line is this line's 1-based number.
-    const char* q = Cur;
-    while (*q && *q != '\r' && *q != '\n') q += CharLen(q);
-    if (*q) {
-      while (*q == '\r' || *q == '\n') ++q;
-      if (IsDigit(static_cast<unsigned char>(*q))) {
-        int n = 0;
-        while (IsDigit(static_cast<unsigned char>(*q))) n = n * 10 + (*q++ - '0');
-        if (*q == ':') {
-          LineNo = n - 1;
-          return n;
-        }
-      }
+    int next = LineFromNextPrefix(Cur);
+    if (next > 0) {
+      LineNo = next - 1;
+      return next;
     }
     int line = LineOfPosition(Cur);
     if (line > 0) {
@@ -105,6 +89,21 @@ void TRakuBase::RaiseError(Msg id, std::initializer_list<std::string_view> args)
   throw MakeError(Text(id, args));
 }
 
+void TRakuBase::UpdateHandlerRun() {
+  std::size_t level = RunStack.LevelCount();
+  if (level > HandlerLevel) return;  // a nested run inside the handler
+  bool back = level < HandlerLevel || RunStack.Count() < HandlerFrames;
+  if (!back && RunStack.Count() == HandlerFrames && HandlerFrames > 0) {
+    // A loop that failed goes on with its next pass (続ける, the end of the
+    // text reached in the handler).
+    const TRunControl& top = RunStack.Frames().back();
+    auto p = reinterpret_cast<std::uintptr_t>(Cur);
+    auto b = top.Body ? reinterpret_cast<std::uintptr_t>(top.Body->c_str()) : 0;
+    back = top.HasBody() && p >= b && p <= b + top.Body->size();
+  }
+  if (back) HandlerRunning = false;
+}
+
 void TRakuBase::Warn(std::string_view message) {
   int line = CurrentLine();
   ErrorLog += Text(Msg::WarningLine, {FileNamePart(SourceName), std::to_string(line), message});
@@ -124,10 +123,15 @@ void TRakuBase::HandleRunError(const std::string& message, bool scriptError) {
     ErrorMessageWord->SetValue(message);
     ErrorMessageWord->Info = "s";
   }
-  if (!ErrorHandler.empty()) {
+  // An error of the handler itself goes on as an unhandled one: entering the
+  // handler again would start the same failing statements anew, for ever.
+  if (!ErrorHandler.empty() && !HandlerRunning) {
     if (THashNode* handler = Words.FindAny(ErrorHandler, false); handler && handler->Kind == KindLabel) {
       ResumePos = Cur;
       ResumeText = TextHolding(Cur);
+      HandlerRunning = true;
+      HandlerLevel = RunStack.LevelCount();
+      HandlerFrames = RunStack.Count();
       Cur = handler->Body;
       SourceName = handler->Info;
       return;

@@ -227,6 +227,20 @@ class TRakuBase {
   ERaku MakeError(std::string_view message);
   [[noreturn]] void RaiseError(Msg id, std::initializer_list<std::string_view> args = {});
   void HandleRunError(const std::string& message, bool scriptError);
+  // The error handler runs from its entry until it resumes (エラーから復帰),
+  // jumps away, or execution goes back into or out of the construct that
+  // failed, or its run ends. An error raised meanwhile is not handled by it
+  // again but reported as an unhandled one.
+  bool HandlerRunning = false;
+  std::size_t HandlerLevel = 0;   // RunStack.LevelCount() at its entry
+  std::size_t HandlerFrames = 0;  // the frames of that level at its entry
+  // Ends the handler's run when the step just taken went back into or out
+  // of the construct that failed.
+  void UpdateHandlerRun();
+  // Steps the run loops may take in all (0: unlimited). When they are used
+  // up, every run stops quietly, as if the program had been closed.
+  std::uint64_t StepBudget = 0;
+  std::uint64_t StepsRun = 0;
   void Warn(std::string_view message);
   // The debug report of the console: the current line and the frames.
   std::string DebugReport();

@@ -7,6 +7,7 @@
 #include "core/chars.h"
 #include "core/encoding.h"
 #include "core/halfwidth.h"
+#include "core/line_prefix.h"
 #include "core/numbers.h"
 #include "core/raku.h"
 #include "core/sjis.h"
@@ -43,16 +44,7 @@ std::string TRakuBase::ReadWord(const char*& p) {
   return std::string(start, p - start);
 }
 
-bool TRakuBase::ReadLinePrefix(const char*& p) {
-  const char* q = p;
-  if (!IsDigit(static_cast<unsigned char>(*q))) return false;
-  int n = 0;
-  while (IsDigit(static_cast<unsigned char>(*q))) n = n * 10 + (*q++ - '0');
-  if (*q != ':') return false;
-  LineNo = n;
-  p = q + 1;
-  return true;
-}
+bool TRakuBase::ReadLinePrefix(const char*& p) { return ParseLinePrefix(p, LineNo); }
 
 std::string TRakuBase::ReadLiteral(const char*& p) {
   const char* start = p;
