@@ -154,7 +154,44 @@ void TRakuBase::RunNested(const char* pos) {
   ArgStack.Items().swap(savedArgs);
 }
 
+// The next pass of a counting loop: its frame stays where it is (no script
+// code runs while the counter moves on). False when the frame is not a
+// counting loop with a pass to go.
+bool TRakuBase::RepeatLoopInPlace() {
+  TRunControl* f = RunStack.Top();
+  if (!f) return false;
+  switch (f->Kind) {
+    case FrameFor:
+      if (f->Counter == f->Limit) return false;
+      f->Counter += 1;
+      if (THashNode* v = Words.FindAny(f->CounterName, false)) {
+        v->SetValue(IntText(f->Counter));
+        v->Info = "e";
+      }
+      break;
+    case FrameTimes:
+      if (f->Counter >= f->Limit) return false;
+      f->Counter += 1;
+      CountWord->SetValue(IntText(f->Counter));
+      CountWord->Info = "e";
+      break;
+    case FrameEach:
+      if (f->Counter >= f->Limit) return false;
+      f->Counter += 1;
+      SetResult((*f->Items)[f->Counter - 1], "s");
+      CountWord->SetValue(IntText(f->Counter));
+      CountWord->Info = "e";
+      break;
+    default:
+      return false;
+  }
+  LineNo = f->StartLine;
+  Cur = f->Body ? f->Body->c_str() : f->ReturnPos;
+  return true;
+}
+
 void TRakuBase::CheckRunControl() {
+  if (RepeatLoopInPlace()) return;
   TRunControl f;
   if (!RunStack.Pop(f)) return;
   try {

@@ -122,6 +122,7 @@ class TRakuBase {
   void Run();
   void RunNested(const char* pos);
   void CheckRunControl();
+  bool RepeatLoopInPlace();
   TRunControl ReadBlock();
   void CallLabel(THashNode* label);
   // Calls a label (binding the words on ArgStack) and runs it in a level of
