@@ -111,7 +111,16 @@ int THash::Add(std::unique_ptr<THashNode> node) {
 
 THashNode* THash::Find(std::string_view name, bool normalise) const {
   if (normalise && HasOkurigana(name)) {
-    std::string stripped = StripOkurigana(name);
+    // Names are short: strip into a buffer on the stack.
+    char buffer[128];
+    std::string_view stripped;
+    std::string longName;
+    if (name.size() <= sizeof buffer) {
+      stripped = StripOkuriganaInto(name, buffer);
+    } else {
+      longName = StripOkurigana(name);
+      stripped = longName;
+    }
     if (THashNode* n = FindExact(stripped)) return n;
   }
   return FindExact(name);
@@ -293,8 +302,23 @@ bool HasOkurigana(std::string_view name) {
 }
 
 std::string StripOkurigana(std::string_view name) {
-  std::string out;
-  out.reserve(name.size());
+  std::string out(name.size(), '\0');
+  std::string_view stripped = StripOkuriganaInto(name, out.data());
+  if (stripped.data() != out.data()) return std::string(name);
+  out.resize(stripped.size());
+  return out;
+}
+
+std::string_view StripOkuriganaInto(std::string_view name, char* buffer) {
+  struct Out {
+    char* base;
+    std::size_t size = 0;
+    void push_back(char c) { base[size++] = c; }
+    void append(std::string_view s) {
+      for (char c : s) base[size++] = c;
+    }
+    bool empty() const { return size == 0; }
+  } out{buffer};
   bool afterNonHiragana = false;
   std::size_t i = 0;
   while (i < name.size()) {
@@ -323,8 +347,8 @@ std::string StripOkurigana(std::string_view name) {
       afterNonHiragana = false;
     }
   }
-  if (out.empty()) return std::string(name);
-  return out;
+  if (out.empty()) return name;
+  return std::string_view(buffer, out.size);
 }
 
 }  // namespace raku

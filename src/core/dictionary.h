@@ -187,6 +187,9 @@ inline std::string TypeLetterOf(std::string_view info) {
 // The okurigana-stripped form of a name: a run of hiragana that follows a
 // non-hiragana double-byte character is dropped (取り込む -> 取込).
 std::string StripOkurigana(std::string_view name);
+// The same into `buffer` (name.size() bytes at least); the result views the
+// buffer, or is `name` itself when nothing is left.
+std::string_view StripOkuriganaInto(std::string_view name, char* buffer);
 // True when StripOkurigana would change the name.
 bool HasOkurigana(std::string_view name);
 

@@ -194,9 +194,17 @@ bool EndsWithChar(std::string_view text, std::string_view suffix) {
   if (suffix.size() > text.size()) return false;
   std::size_t start = text.size() - suffix.size();
   if (text.compare(start, suffix.size(), suffix) != 0) return false;
-  std::size_t i = 0;
-  while (i < start) i += CharLen(text, i);
-  return i == start;
+  if (suffix.empty()) {
+    std::size_t i = 0;
+    while (i < start) i += CharLen(text, i);
+    return i == start;
+  }
+  // Every byte of a run of lead-range bytes takes the byte after it, and the
+  // byte before such a run ends a character: `start` is a boundary when the
+  // run just before it has an even length.
+  std::size_t run = 0;
+  while (run < start && IsLeadByte(static_cast<unsigned char>(text[start - run - 1]))) ++run;
+  return run % 2 == 0;
 }
 
 std::string_view TrimBlank(std::string_view s) {

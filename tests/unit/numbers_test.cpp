@@ -153,6 +153,45 @@ TEST(NumberText, RoundTripsThroughToNumber) {
   }
 }
 
+// Plain number texts are read on a short path; every other spelling of the
+// same number goes the long way. Both must give the same number.
+TEST(ToNumber, PlainTextsReadAsTheirOtherSpellings) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"12", "１２"},
+      {"-45", "－４５"},
+      {"+7", "＋７"},
+      {"6.75", "６．７５"},
+      {"0.1", " 0.1 "},
+      {"123456789012345678", "123,456,789,012,345,678"},
+      {"999999999999999999", "999999999999999999.0E0"},
+      {"3.14159265358979323846", "3.14159265358979323846E0"},
+      {"-0.000012345", "-1.2345E-5"},
+  };
+  for (const auto& [plain, other] : cases) {
+    EXPECT_EQ(ToNumber(plain), ToNumber(Sj(other))) << plain;
+  }
+}
+
+// A computed number is kept as its text reads back: writing a number, reading
+// the text and writing again gives the same text, and whole numbers below
+// 10^15 are written as their own digits.
+TEST(NumberText, ReadingTheTextBackGivesTheSameText) {
+  std::uint64_t state = 88172645463325252ull;
+  auto next = [&]() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    auto whole = static_cast<std::int64_t>(next() % 1000000000000000ull) * (i % 2 ? -1 : 1);
+    ASSERT_EQ(NumberText(static_cast<long double>(whole)), std::to_string(whole));
+    long double x = static_cast<long double>(whole) / static_cast<long double>(next() % 100000 + 1);
+    std::string text = NumberText(x);
+    ASSERT_EQ(NumberText(ToNumber(text)), text) << text;
+  }
+}
+
 TEST(IntText, PlainDecimal) {
   EXPECT_EQ(IntText(0), "0");
   EXPECT_EQ(IntText(-17), "-17");
