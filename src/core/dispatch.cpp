@@ -144,8 +144,14 @@ void TRakuBase::WordChecks(std::string token) {
     }
   }
   // 8, 9. Heads that read their own block.
-  std::string stripped = StripOkurigana(token);
-  if (token == kMoshi || stripped == kRepeat || stripped == kEach || stripped == kLoop) {
+  // Only a word that begins as one of the heads can strip down to it.
+  auto mayBeHead = [&](const std::string& head) { return token.compare(0, 2, head, 0, 2) == 0; };
+  bool head = token == kMoshi;
+  if (!head && (mayBeHead(kRepeat) || mayBeHead(kEach) || mayBeHead(kLoop))) {
+    std::string stripped = StripOkurigana(token);
+    head = stripped == kRepeat || stripped == kEach || stripped == kLoop;
+  }
+  if (head) {
     ArgStack.Push(std::move(token));
     ExecuteStatement();
     return;

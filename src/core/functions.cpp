@@ -1,6 +1,7 @@
 // User functions: labels with parameter lists, the name(...) call form,
 // FuncArgs and the commands that read it, local variables and ここから/ここまで.
 #include <cstring>
+#include <unordered_map>
 
 #include "core/args.h"
 #include "core/chars.h"
@@ -76,13 +77,28 @@ std::vector<std::string> ParticlesOf(const std::string& pattern) {
 
 std::vector<std::string> PatternParticles(const std::string& pattern) { return ParticlesOf(pattern); }
 
+namespace {
+
+// Labels are called with the same few patterns again and again: each is
+// read into a definition once.
+const CommandDef& LabelDefinition(const THashNode* label) {
+  static thread_local std::unordered_map<std::string, CommandDef> definitions;
+  auto it = definitions.find(label->Args);
+  if (it == definitions.end()) {
+    if (definitions.size() > 10000) definitions.clear();
+    CommandDef def;
+    def.pattern = label->Args;
+    def.particles = ParticlesOf(label->Args);
+    it = definitions.emplace(label->Args, std::move(def)).first;
+  }
+  return it->second;
+}
+
+}  // namespace
+
 void TRakuBase::BindLabelParameters(THashNode* label) {
   if (label->Args.empty()) return;
-  CommandDef def;
-  def.name = label->Name;
-  def.pattern = label->Args;
-  def.particles = ParticlesOf(label->Args);
-  BindArguments(def, label->Name);
+  BindArguments(LabelDefinition(label), label->Name);
   std::size_t n = 0;
   for (char c : label->Args)
     if (c == '?') ++n;
