@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "core/args.h"
 #include "core/chars.h"
@@ -11,6 +12,7 @@
 #include "core/encoding.h"
 #include "core/halfwidth.h"
 #include "core/numbers.h"
+#include "core/plan_cache.h"
 #include "core/raku.h"
 #include "core/sjis.h"
 
@@ -40,6 +42,9 @@ const std::string& kDenakereba() {
 
 // Which terminator word starts at p (in the order that lets ならば win over なら).
 const std::string* TerminatorAt(const char* p) {
+  // Most places start with none of the words' first bytes.
+  char first = *p;
+  if (first != kNaraba()[0] && first != kChigaeba()[0] && first != kDenakereba()[0]) return nullptr;
   for (const std::string* t : {&kNaraba(), &kNara(), &kChigaeba(), &kDenakereba()})
     if (StartsWith(p, *t)) return t;
   return nullptr;
@@ -84,6 +89,20 @@ void TRakuBase::EnterBlock(TRunControl f, std::uint8_t kind) {
 }
 
 std::string TRakuBase::ConvertCondition(const std::string& text) {
+  // The conversion depends on the text alone: a condition that runs again
+  // is converted once.
+  static thread_local std::unordered_map<std::string, std::string> converted;
+  if (PlanCacheEnabled()) {
+    if (auto it = converted.find(text); it != converted.end()) return it->second;
+    if (converted.size() > 20000) converted.clear();
+    std::string out = ConvertConditionText(text);
+    converted.emplace(text, out);
+    return out;
+  }
+  return ConvertConditionText(text);
+}
+
+std::string TRakuBase::ConvertConditionText(const std::string& text) {
   static const std::string& kKatsu = Sj("かつ");
   static const std::string& kMataha = Sj("または");
   static const std::string& kGa = Sj("が");

@@ -147,6 +147,7 @@ class TRakuBase {
   void IfStatement();
   bool EvaluateCondition(const std::string& converted);
   std::string ConvertCondition(const std::string& text);
+  std::string ConvertConditionText(const std::string& text);
   void SkipAfterConditionBlock();
   void EnterBlock(TRunControl f, std::uint8_t kind);
   void LeaveLoop();
