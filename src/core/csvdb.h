@@ -60,22 +60,4 @@ class TCsvDb {
   void ReverseData();
 };
 
-// The search state of 表検索 and 表検索次の値: the table searched, what is
-// searched for and where the next search step begins.
-struct TFindCsv {
-  TCsvDb Table;
-  std::string Key;
-  long long Col = -1;  // -1: any cell
-  std::size_t NextRow = 0;
-  bool Exact = false;
-
-  void Clear() {
-    Table = TCsvDb();
-    Key.clear();
-    Col = -1;
-    NextRow = 0;
-    Exact = false;
-  }
-};
-
 }  // namespace raku

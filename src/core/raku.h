@@ -4,11 +4,13 @@
 // calculator), dispatch.cpp (binding, dispatch, assignment), engine.cpp (the
 // run loop and frames), startup.cpp (loading and preparation), errors.cpp.
 #pragma once
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "core/csvdb.h"
@@ -101,8 +103,6 @@ class TRakuBase {
   THashNode* NoExitWord = nullptr;     // 終了不可能
   THashNode* AndWord = nullptr;        // そして
   std::vector<CommandDef> Commands;    // id -> command
-  // The random generator's state (乱数, RND, 配列シャッフル), seeded from the clock.
-  std::uint32_t RandSeed = static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
 
   void RegisterAll();
   void SetResult(std::string value, std::string_view type);
@@ -153,8 +153,15 @@ class TRakuBase {
   void LeaveLoop();
   void ContinueLoop();
 
-  // ---- tables: the search state of 表検索 and 表検索次の値
-  TFindCsv FindCsv;
+  // State that a command family keeps for this interpreter (the random
+  // generator, the table search): made on first use, freed with the
+  // interpreter. T must be default-constructible.
+  template <class T>
+  T& FamilyState() {
+    auto& slot = familyStates_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
 
   // ---- functions (functions.cpp)
   std::vector<std::string> FuncArgs;
@@ -260,6 +267,7 @@ class TRakuBase {
 
  private:
   std::vector<const Family*> families_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> familyStates_;
   void WordChecks(std::string token);
   void QuestionCondition();
   void TimesLoop(const std::string& countText);

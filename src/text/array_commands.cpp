@@ -117,8 +117,8 @@ void CmdShuffle(TRakuBase& r, Args& a) {
   if (!lines.empty()) {
     std::uint32_t n = static_cast<std::uint32_t>(std::min<std::size_t>(lines.size(), 0xFFFFFFFFu));
     for (std::size_t k = 0; k <= lines.size(); ++k) {
-      std::uint32_t i = RandomBelow(r.RandSeed, n);
-      std::uint32_t j = RandomBelow(r.RandSeed, n);
+      std::uint32_t i = RandomBelow(RandomSeed(r), n);
+      std::uint32_t j = RandomBelow(RandomSeed(r), n);
       std::swap(lines[i], lines[j]);
     }
   }

@@ -44,6 +44,8 @@ long double RoundHalfEven(long double x);
 
 // ---- the random generator (random.cpp): a 32-bit state
 std::uint32_t ClockSeed();
+// The interpreter's generator state (seeded from the clock when first used).
+std::uint32_t& RandomSeed(TRakuBase& r);
 // Advances the state: state * 134775813 + 1 (mod 2^32).
 void RandomStep(std::uint32_t& state);
 // Advances the state and draws an integer below n (0 when n is 0).

@@ -1,5 +1,5 @@
 // Random numbers: 乱数, RND and 乱数初期化. The generator is the 32-bit state
-// RandSeed of the interpreter, advanced as state * 134775813 + 1 on every
+// RandomSeed of the interpreter, advanced as state * 134775813 + 1 on every
 // draw, so a script that sets a seed gets the same sequence every time.
 #include <chrono>
 #include <cmath>
@@ -13,6 +13,16 @@ namespace raku {
 std::uint32_t ClockSeed() {
   return static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
+
+namespace {
+
+struct RandomState {
+  std::uint32_t seed = ClockSeed();
+};
+
+}  // namespace
+
+std::uint32_t& RandomSeed(TRakuBase& r) { return r.FamilyState<RandomState>().seed; }
 
 void RandomStep(std::uint32_t& state) { state = state * 134775813u + 1u; }
 
@@ -32,15 +42,15 @@ namespace {
 // 32-bit number, so 0 always gives 0.
 void CmdRandom(TRakuBase& r, Args& a) {
   std::int32_t n = a.Omitted() ? 100 : ArgInt32(a, 0);
-  r.SetResultInt(RandomBelow(r.RandSeed, static_cast<std::uint32_t>(n)));
+  r.SetResultInt(RandomBelow(RandomSeed(r), static_cast<std::uint32_t>(n)));
 }
 
-void CmdRnd(TRakuBase& r, Args&) { r.SetResultNumber(RandomReal(r.RandSeed)); }
+void CmdRnd(TRakuBase& r, Args&) { r.SetResultNumber(RandomReal(RandomSeed(r))); }
 
 // 乱数初期化: -1 seeds from the clock, any other value becomes the state.
 void CmdRandomize(TRakuBase& r, Args& a) {
   std::int32_t seed = ArgInt32(a, 0);
-  r.RandSeed = seed == -1 ? ClockSeed() : static_cast<std::uint32_t>(seed);
+  RandomSeed(r) = seed == -1 ? ClockSeed() : static_cast<std::uint32_t>(seed);
 }
 
 const CommandRow kCommands[] = {

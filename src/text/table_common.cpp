@@ -40,7 +40,7 @@ void CheckGrowth(std::uint64_t resultCells, std::uint64_t inputCells, const char
   if (resultCells > std::max(kCells, 2 * inputCells)) Fail(Msg::BadArguments, {Utf8ToSjis(commandUtf8)});
 }
 
-TFindCsv& FindState(TRakuBase& r) { return r.FindCsv; }
+TFindCsv& FindState(TRakuBase& r) { return r.FamilyState<TFindCsv>(); }
 
 std::string ResetFindState(TRakuBase& r) {
   FindState(r).Clear();

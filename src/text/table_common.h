@@ -28,6 +28,24 @@ std::uint64_t CellCount(const TCsvDb& table);
 // the millions, a transposition of a table with one very long last row).
 void CheckGrowth(std::uint64_t resultCells, std::uint64_t inputCells, const char* commandUtf8);
 
+// The search state of 表検索 and 表検索次の値: the table searched, what is
+// searched for and where the next search step begins.
+struct TFindCsv {
+  TCsvDb Table;
+  std::string Key;
+  long long Col = -1;  // -1: any cell
+  std::size_t NextRow = 0;
+  bool Exact = false;
+
+  void Clear() {
+    Table = TCsvDb();
+    Key.clear();
+    Col = -1;
+    NextRow = 0;
+    Exact = false;
+  }
+};
+
 // The search state of 表検索, one for each interpreter.
 TFindCsv& FindState(TRakuBase& r);
 // Starts the search state afresh; gives the initial value of 表フィールド名.
