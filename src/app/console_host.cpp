@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "core/encoding.h"
-#include "core/sjis.h"
+#include "base/encoding.h"
+#include "base/sjis.h"
 
 namespace raku {
 

@@ -9,9 +9,9 @@
 
 #include "app/console_host.h"
 #include "app/manifest.h"
-#include "core/encoding.h"
-#include "core/ospath.h"
-#include "core/platform.h"
+#include "base/encoding.h"
+#include "os/ospath.h"
+#include "os/platform.h"
 #include "core/raku.h"
 
 #ifndef RAKUPO_VERSION

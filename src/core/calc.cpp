@@ -1,18 +1,18 @@
 // The calculator: one recursive-descent parser over the expression text.
 // Levels from loosest to tightest: && ||; comparisons; + - &; * / % ^.
+#include "core/calc.h"
+
 #include <cmath>
 #include <cstring>
-
 #include <memory>
 #include <unordered_map>
 
-#include "core/calc.h"
+#include "base/encoding.h"
+#include "base/numbers.h"
+#include "base/sjis.h"
 #include "core/chars.h"
-#include "core/numbers.h"
-#include "core/encoding.h"
 #include "core/plan_cache.h"
 #include "core/raku.h"
-#include "core/sjis.h"
 
 namespace raku {
 
@@ -255,10 +255,14 @@ class Calculator {
           x = (b == -1) ? 0 : static_cast<long double>(a % b);
         }
       } else {
-        if (rv.Num == 0) x = 1;
-        else if (l.Num == 0 && rv.Num > 0) x = 0;
-        else if (l.Num < 0 && std::truncl(rv.Num) != rv.Num) Fail(Msg::CalcPower);
-        else x = std::pow(l.Num, rv.Num);
+        if (rv.Num == 0)
+          x = 1;
+        else if (l.Num == 0 && rv.Num > 0)
+          x = 0;
+        else if (l.Num < 0 && std::truncl(rv.Num) != rv.Num)
+          Fail(Msg::CalcPower);
+        else
+          x = std::pow(l.Num, rv.Num);
       }
       SetNumber(l, x);
     }
@@ -308,12 +312,18 @@ class Calculator {
         cmp = c < 0 ? -1 : (c > 0 ? 1 : 0);
       }
       bool result;
-      if (op == "=" || op == "=&" || op == "==") result = cmp == 0;
-      else if (op == "<>" || op == "><") result = cmp != 0;
-      else if (op == "<") result = cmp < 0;
-      else if (op == ">") result = cmp > 0;
-      else if (op == ">=" || op == "=>") result = cmp >= 0;
-      else result = cmp <= 0;
+      if (op == "=" || op == "=&" || op == "==")
+        result = cmp == 0;
+      else if (op == "<>" || op == "><")
+        result = cmp != 0;
+      else if (op == "<")
+        result = cmp < 0;
+      else if (op == ">")
+        result = cmp > 0;
+      else if (op == ">=" || op == "=>")
+        result = cmp >= 0;
+      else
+        result = cmp <= 0;
       SetNumber(l, result ? 1 : 0);
     }
     return l;

@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/encoding.h"
+#include "base/encoding.h"
 #include "core/raku.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 
 namespace raku {
 

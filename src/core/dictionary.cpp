@@ -1,14 +1,13 @@
 #include "core/dictionary.h"
 
-#include "core/csvdb.h"
+#include "base/csvdb.h"
+#include "base/sjis.h"
 #include "core/errors.h"
 #include "core/table_twin.h"
-#include "core/sjis.h"
 
 namespace raku {
 
-std::unique_ptr<THashNode> THashNode::Variable(std::string name, std::string value, std::int32_t level,
-                                               bool reserved) {
+std::unique_ptr<THashNode> THashNode::Variable(std::string name, std::string value, std::int32_t level, bool reserved) {
   auto n = std::make_unique<THashNode>();
   n->Name = std::move(name);
   n->value_ = std::move(value);

@@ -5,8 +5,8 @@
 // buckets makes lookup independent of bucket length.
 #pragma once
 #include <array>
-#include <list>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,8 +33,13 @@ class THashNode {
   THashNode() = default;
   THashNode(std::string name, std::string args, std::string value, std::string info, std::int32_t tag,
             std::uint8_t kind, bool reserved)
-      : Name(std::move(name)), Args(std::move(args)), Info(std::move(info)), Kind(kind), Tag(tag),
-        Reserved(reserved), value_(std::move(value)) {}
+      : Name(std::move(name)),
+        Args(std::move(args)),
+        Info(std::move(info)),
+        Kind(kind),
+        Tag(tag),
+        Reserved(reserved),
+        value_(std::move(value)) {}
   // A copy would share the kept table; CopyFrom copies what a script sees.
   THashNode(const THashNode&) = delete;
   THashNode& operator=(const THashNode&) = delete;
@@ -42,8 +47,7 @@ class THashNode {
   THashNode& operator=(THashNode&&) = default;
 
   // A variable: kind 3, empty Args and Info.
-  static std::unique_ptr<THashNode> Variable(std::string name, std::string value, std::int32_t level,
-                                             bool reserved);
+  static std::unique_ptr<THashNode> Variable(std::string name, std::string value, std::int32_t level, bool reserved);
 
   // Copies every field except Name. A dictionary's entry table is shared.
   void CopyFrom(const THashNode* other);

@@ -2,13 +2,13 @@
 // particle, dispatch to the handler, and assignment.
 #include <algorithm>
 
+#include "base/csvdb.h"
+#include "base/encoding.h"
+#include "base/numbers.h"
+#include "base/sjis.h"
 #include "core/args.h"
 #include "core/chars.h"
-#include "core/csvdb.h"
-#include "core/encoding.h"
-#include "core/numbers.h"
 #include "core/raku.h"
-#include "core/sjis.h"
 
 namespace raku {
 
@@ -253,8 +253,7 @@ void TRakuBase::BindArguments(const CommandDef& def, const std::string& name) {
     items.insert(items.begin(), LooseBinding ? kSore : kSore + def.particles[0]);
     ArgOmitted = true;
   }
-  if (items.size() < n)
-    FailText(Text(Msg::BadArguments, {name}) + Text(Msg::TooFewArgs, {def.pattern}));
+  if (items.size() < n) FailText(Text(Msg::BadArguments, {name}) + Text(Msg::TooFewArgs, {def.pattern}));
   std::vector<std::string> bound(n);
   for (std::size_t slot = n; slot-- > 0;) {
     const std::string& particle = def.particles[slot];
@@ -292,8 +291,7 @@ void TRakuBase::Dispatch(THashNode* word) {
 }
 
 void TRakuBase::DispatchId(int id, const std::string& wordName, bool bind) {
-  if (id < 0 || id >= static_cast<int>(Commands.size()) || !Commands[id].handler)
-    Fail(Msg::BrokenLink, {wordName});
+  if (id < 0 || id >= static_cast<int>(Commands.size()) || !Commands[id].handler) Fail(Msg::BrokenLink, {wordName});
   DispatchDef(Commands[id], bind);
 }
 
@@ -353,7 +351,6 @@ void TRakuBase::SetResultInt(std::int64_t x) { SetResult(IntText(x), "e"); }
 
 // ---- assignment
 
-
 void TRakuBase::Assign(const std::string& target, const char*& p) {
   static const std::string& kNo = Sj("の");
   static const std::string& kHa = Sj("は");
@@ -407,10 +404,12 @@ void TRakuBase::Assign(const std::string& target, const char*& p) {
     if (var->Kind == KindVariable) {
       // The variable keeps the table, so that filling an array element by
       // element does not write and read the whole text each time.
-      if (rowOk && row >= 0 && !hasCol) var->SetRow(static_cast<std::size_t>(row), value);
+      if (rowOk && row >= 0 && !hasCol)
+        var->SetRow(static_cast<std::size_t>(row), value);
       else if (rowOk && row >= 0 && colOk && col >= 0)
         var->SetCell(static_cast<std::size_t>(col), static_cast<std::size_t>(row), std::move(value));
-      else var->RewriteTable();
+      else
+        var->RewriteTable();
       var->Info = "s";
       return;
     }

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "core/chars.h"
-#include "core/encoding.h"
+#include "base/encoding.h"
 #include "core/line_prefix.h"
 #include "core/raku.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 
 namespace raku {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/chars.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 
 namespace raku {
 

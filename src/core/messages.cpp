@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/encoding.h"
+#include "base/encoding.h"
 
 namespace raku {
 namespace {

@@ -1,7 +1,7 @@
 #include "core/preprocess.h"
 
-#include "core/halfwidth.h"
-#include "core/sjis.h"
+#include "base/halfwidth.h"
+#include "base/sjis.h"
 
 namespace raku {
 namespace {

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/csvdb.h"
+#include "base/csvdb.h"
 #include "core/dictionary.h"
 #include "core/engine.h"
 #include "core/errors.h"

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "core/chars.h"
-#include "core/encoding.h"
-#include "core/halfwidth.h"
+#include "base/encoding.h"
+#include "base/halfwidth.h"
 #include "core/line_prefix.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "core/raku.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 
 namespace raku {
 

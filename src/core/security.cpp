@@ -3,11 +3,11 @@
 #include <cctype>
 #include <fstream>
 
-#include "core/encoding.h"
-#include "core/ospath.h"
-#include "core/platform.h"
+#include "base/encoding.h"
+#include "os/ospath.h"
+#include "os/platform.h"
 #include "core/raku.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 
 namespace raku {
 

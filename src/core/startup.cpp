@@ -3,11 +3,11 @@
 #include <unistd.h>
 
 #include "core/chars.h"
-#include "core/encoding.h"
-#include "core/ospath.h"
+#include "base/encoding.h"
+#include "os/ospath.h"
 #include "core/preprocess.h"
 #include "core/raku.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 
 namespace raku {
 

@@ -11,8 +11,10 @@ TTableTwin::TTableTwin(std::string_view text) {
 
 void TTableTwin::CountRow(const TCsvCells& row, int delta) {
   if (rowsOfWidth_.size() <= row.size()) rowsOfWidth_.resize(row.size() + 1, 0);
-  if (delta > 0) ++rowsOfWidth_[row.size()];
-  else --rowsOfWidth_[row.size()];
+  if (delta > 0)
+    ++rowsOfWidth_[row.size()];
+  else
+    --rowsOfWidth_[row.size()];
 }
 
 std::size_t TTableTwin::WidestRow() const {
@@ -59,8 +61,10 @@ void TTableTwin::Settle() {
     if (read != row) writtenDiffers_.emplace(r, std::move(row));
     row = std::move(read);
     CountRow(row, 1);
-    if (WrittenAndRead(row, width) != row) unsteady_.insert(r);
-    else unsteady_.erase(r);
+    if (WrittenAndRead(row, width) != row)
+      unsteady_.insert(r);
+    else
+      unsteady_.erase(r);
   };
   if (!settled_ || width != width_) {
     // Every row is written at the new width.

@@ -15,7 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/csvdb.h"
+#include "base/csvdb.h"
 
 namespace raku {
 

@@ -1,9 +1,9 @@
 #include "core/textutil.h"
 
-#include "core/encoding.h"
-#include "core/numbers.h"
+#include "base/encoding.h"
+#include "base/numbers.h"
 #include "core/raku.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 
 namespace raku {
 

@@ -2,14 +2,14 @@
 // commands and labels used as values, element (#) and member (の) access.
 #include <cctype>
 
+#include "base/csvdb.h"
+#include "base/encoding.h"
+#include "base/numbers.h"
+#include "base/sjis.h"
 #include "core/calc.h"
 #include "core/chars.h"
-#include "core/csvdb.h"
-#include "core/encoding.h"
-#include "core/numbers.h"
 #include "core/plan_cache.h"
 #include "core/raku.h"
-#include "core/sjis.h"
 
 namespace raku {
 
@@ -31,7 +31,6 @@ bool IsPlainNumberText(std::string_view v) {
   return i > frac && i == v.size();
 }
 
-
 // ASCII letters compared without case; double-byte characters byte for byte.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -46,7 +45,6 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   }
   return true;
 }
-
 
 }  // namespace
 
@@ -137,8 +135,10 @@ std::string TRakuBase::ReadTerm(const char*& p) {
     std::string v = ReadTerm(p);
     // Minus of a negative text is the positive text, not "--5".
     for (; minus > 0; --minus) {
-      if (!v.empty() && v[0] == '-') v.erase(0, 1);
-      else v.insert(0, 1, '-');
+      if (!v.empty() && v[0] == '-')
+        v.erase(0, 1);
+      else
+        v.insert(0, 1, '-');
     }
     return v;
   }
@@ -232,8 +232,10 @@ std::string TRakuBase::ElementAccess(THashNode* var, const char*& p) {
   auto readIndex = [&]() -> long long {
     ++p;  // "#"
     std::string v;
-    if (*p == '(') v = Calculate(ReadParenthesised(p));
-    else v = ReadTerm(p);
+    if (*p == '(')
+      v = Calculate(ReadParenthesised(p));
+    else
+      v = ReadTerm(p);
     return StrictInteger(v, -1);
   };
   long long row = readIndex();

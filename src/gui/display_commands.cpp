@@ -3,12 +3,12 @@
 #include <fstream>
 
 #include "core/args.h"
-#include "core/encoding.h"
-#include "core/ospath.h"
+#include "base/encoding.h"
+#include "os/ospath.h"
 #include "core/raku.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 #include "core/textutil.h"
-#include "gui/display.h"
+#include "gui/display_commands.h"
 
 namespace raku {
 

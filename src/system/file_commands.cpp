@@ -4,11 +4,11 @@
 #include <fstream>
 
 #include "core/args.h"
-#include "core/encoding.h"
-#include "core/ospath.h"
-#include "core/platform.h"
+#include "base/encoding.h"
+#include "os/ospath.h"
+#include "os/platform.h"
 #include "core/raku.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 #include "system/file_commands.h"
 
 namespace raku {

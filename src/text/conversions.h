@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/halfwidth.h"
+#include "base/halfwidth.h"
 #include "core/registry.h"
 
 namespace raku {

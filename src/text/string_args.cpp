@@ -1,8 +1,8 @@
 // Argument readings shared by the string families.
 #include "core/args.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "core/raku.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 #include "text/strings.h"
 
 namespace raku {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/args.h"
-#include "core/encoding.h"
-#include "core/numbers.h"
+#include "base/encoding.h"
+#include "base/numbers.h"
 #include "core/raku.h"
 #include "text/strings.h"
 

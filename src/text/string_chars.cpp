@@ -1,9 +1,9 @@
 // Character-class tests on the first character of a text, and character
 // codes in both directions (a two-byte character's code is lead * 256 + trail).
 #include "core/args.h"
-#include "core/encoding.h"
+#include "base/encoding.h"
 #include "core/raku.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 #include "text/strings.h"
 
 namespace raku {

@@ -2,10 +2,10 @@
 // value of a variable: the cut piece is the result and the variable keeps
 // what remains.
 #include "core/args.h"
-#include "core/csvdb.h"
-#include "core/encoding.h"
+#include "base/csvdb.h"
+#include "base/encoding.h"
 #include "core/raku.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 #include "text/strings.h"
 
 namespace raku {

@@ -5,7 +5,7 @@
 
 #include "core/args.h"
 #include "core/raku.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 #include "text/strings.h"
 
 namespace raku {

@@ -5,10 +5,10 @@
 
 #include "core/args.h"
 #include "core/dictionary.h"
-#include "core/encoding.h"
-#include "core/numbers.h"
+#include "base/encoding.h"
+#include "base/numbers.h"
 #include "core/raku.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 #include "text/strings.h"
 
 namespace raku {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "core/encoding.h"
+#include "base/encoding.h"
 #include "core/errors.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "core/raku.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 
 namespace raku {
 

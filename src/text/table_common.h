@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/csvdb.h"
+#include "base/csvdb.h"
 
 namespace raku {
 

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "core/args.h"
-#include "core/encoding.h"
-#include "core/numbers.h"
+#include "base/encoding.h"
+#include "base/numbers.h"
 #include "core/raku.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 #include "text/table_commands.h"
 #include "text/conversions.h"
 #include "text/table_common.h"

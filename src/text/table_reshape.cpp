@@ -5,9 +5,9 @@
 #include <unordered_set>
 
 #include "core/args.h"
-#include "core/encoding.h"
+#include "base/encoding.h"
 #include "core/raku.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 #include "text/table_commands.h"
 #include "text/table_common.h"
 

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "core/args.h"
-#include "core/encoding.h"
+#include "base/encoding.h"
 #include "core/raku.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 #include "text/table_commands.h"
 #include "text/table_common.h"
 #include "text/wildcard.h"

@@ -1,7 +1,7 @@
 // Sorting a table by one column (bytes, numbers, dates, dictionary order)
 // and reversing its rows; the header row stays first.
 #include "core/args.h"
-#include "core/encoding.h"
+#include "base/encoding.h"
 #include "core/raku.h"
 #include "text/table_commands.h"
 #include "text/table_common.h"

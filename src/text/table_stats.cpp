@@ -1,8 +1,8 @@
 // Column statistics of a table (表最大値, 表最小値, 表合計, 表平均値) and its
 // row and column counts.
 #include "core/args.h"
-#include "core/encoding.h"
-#include "core/numbers.h"
+#include "base/encoding.h"
+#include "base/numbers.h"
 #include "core/raku.h"
 #include "text/table_commands.h"
 #include "text/table_common.h"

@@ -6,7 +6,7 @@
 
 #include "core/args.h"
 #include "core/raku.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 #include "text/conversions.h"
 
 namespace raku {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/errors.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 
 namespace raku {
 

@@ -3,9 +3,9 @@
 #include "text/wildcard_commands.h"
 
 #include "core/args.h"
-#include "core/encoding.h"
+#include "base/encoding.h"
 #include "core/raku.h"
-#include "core/sjis.h"
+#include "base/sjis.h"
 #include "text/wildcard.h"
 
 namespace raku {

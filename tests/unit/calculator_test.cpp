@@ -3,12 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "core/core_family.h"
-#include "core/encoding.h"
+#include "lang/constants.h"
+#include "lang/control.h"
+#include "lang/core_commands.h"
+#include "lang/error_commands.h"
+#include "lang/functions.h"
+#include "base/encoding.h"
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/raku.h"
-#include "gui/display.h"
+#include "gui/display_commands.h"
 #include "unit/recording_host.h"
 
 namespace raku {

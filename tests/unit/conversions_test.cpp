@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/encoding.h"
-#include "core/sjis.h"
+#include "base/encoding.h"
+#include "base/sjis.h"
 
 namespace raku {
 namespace {

@@ -1,8 +1,8 @@
-#include "core/csvdb.h"
+#include "base/csvdb.h"
 
 #include <gtest/gtest.h>
 
-#include "core/encoding.h"
+#include "base/encoding.h"
 
 namespace raku {
 namespace {

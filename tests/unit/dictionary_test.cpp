@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/encoding.h"
+#include "base/encoding.h"
 #include "core/errors.h"
 
 namespace raku {

@@ -1,11 +1,11 @@
-#include "core/halfwidth.h"
+#include "base/halfwidth.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/encoding.h"
-#include "core/sjis.h"
+#include "base/encoding.h"
+#include "base/sjis.h"
 
 namespace raku {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/encoding.h"
+#include "base/encoding.h"
 #include "core/preprocess.h"
 
 namespace raku {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "core/encoding.h"
-#include "core/numbers.h"
-#include "text/math.h"
+#include "base/encoding.h"
+#include "base/numbers.h"
+#include "math/math.h"
 
 namespace raku {
 namespace {

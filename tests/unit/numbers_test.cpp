@@ -1,11 +1,11 @@
-#include "core/numbers.h"
+#include "base/numbers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "core/encoding.h"
+#include "base/encoding.h"
 
 namespace raku {
 namespace {

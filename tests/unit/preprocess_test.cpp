@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/encoding.h"
+#include "base/encoding.h"
 #include "core/messages.h"
 
 namespace raku {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/encoding.h"
+#include "base/encoding.h"
 #include "core/host.h"
 
 namespace raku::test {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/encoding.h"
+#include "base/encoding.h"
 #include "core/host.h"
 #include "core/messages.h"
-#include "core/ospath.h"
+#include "os/ospath.h"
 #include "core/raku.h"
 #include "unit/recording_host.h"
 

@@ -1,10 +1,10 @@
-#include "core/sjis.h"
+#include "base/sjis.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/encoding.h"
+#include "base/encoding.h"
 
 namespace raku {
 namespace {

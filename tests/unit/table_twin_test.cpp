@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "core/csvdb.h"
+#include "base/csvdb.h"
 #include "core/dictionary.h"
 
 namespace raku {
@@ -29,9 +29,12 @@ std::string AssignByText(const std::string& text, long long row, long long col, 
 }
 
 void AssignByNode(THashNode& node, long long row, long long col, const std::string& value) {
-  if (row >= 0 && col >= 0) node.SetCell(static_cast<std::size_t>(col), static_cast<std::size_t>(row), value);
-  else if (row >= 0 && col == -1) node.SetRow(static_cast<std::size_t>(row), value);
-  else node.RewriteTable();
+  if (row >= 0 && col >= 0)
+    node.SetCell(static_cast<std::size_t>(col), static_cast<std::size_t>(row), value);
+  else if (row >= 0 && col == -1)
+    node.SetRow(static_cast<std::size_t>(row), value);
+  else
+    node.RewriteTable();
 }
 
 TEST(TableTwin, AgreesWithRewritingTheText) {
@@ -39,7 +42,8 @@ TEST(TableTwin, AgreesWithRewritingTheText) {
   // trailing empty cells, quotes, commas and line breaks inside cells, rows
   // wider than the rest, gaps of rows that do not exist yet.
   const std::vector<std::string> starts = {"", "a,b\r\n\r\nc\r\n", "x", "1,,\r\n2\r\n", "\"q\"\"\",\"l\r\nm\"\r\n"};
-  const std::vector<std::string> values = {"", "v", "a,b", "a,", ",", ",,z", "\"x,y\"", "\"l\r\nm\"", "p\r\nq", " s ", "\" s \",t", "\"\""};
+  const std::vector<std::string> values = {"",        "v",          "a,b",    "a,",  ",",         ",,z",
+                                           "\"x,y\"", "\"l\r\nm\"", "p\r\nq", " s ", "\" s \",t", "\"\""};
   std::mt19937 random(12345);
   for (int round = 0; round < 400; ++round) {
     std::string text = starts[round % starts.size()];

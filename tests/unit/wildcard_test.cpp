@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/encoding.h"
+#include "base/encoding.h"
 #include "core/errors.h"
 
 namespace raku {

@@ -1,9 +1,9 @@
-#include "core/halfwidth.h"
+#include "base/halfwidth.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "core/sjis.h"
+#include "base/sjis.h"
 
 namespace raku {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/encoding.h"
+#include "base/encoding.h"
 
 #include <iconv.h>
 

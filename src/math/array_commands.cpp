@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "core/args.h"
-#include "core/csvdb.h"
-#include "core/encoding.h"
-#include "core/halfwidth.h"
-#include "core/numbers.h"
+#include "base/csvdb.h"
+#include "base/encoding.h"
+#include "base/halfwidth.h"
+#include "base/numbers.h"
 #include "core/raku.h"
-#include "core/sjis.h"
-#include "text/math.h"
+#include "base/sjis.h"
+#include "math/math.h"
 
 namespace raku {
 

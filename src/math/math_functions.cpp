@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include "core/args.h"
-#include "core/halfwidth.h"
-#include "core/numbers.h"
+#include "base/halfwidth.h"
+#include "base/numbers.h"
 #include "core/raku.h"
-#include "core/sjis.h"
-#include "text/math.h"
+#include "base/sjis.h"
+#include "math/math.h"
 
 namespace raku {
 

@@ -1,27 +1,26 @@
-// Conditions (もし, ?), the choice of 条件分岐 and the loops 回, 繰り返す,
-// 反復 and ループ, with 抜ける and 続ける. Each construct reads its block and
-// pushes a frame whose body is the text to run.
+// The engine's side of conditions (もし, ?), the choice of 条件分岐 and the
+// loops 回, 繰り返す, 反復 and ループ, with 抜ける and 続ける: each construct
+// reads its block and pushes a frame whose body is the text to run. The
+// commands that start them are in lang/control.cpp.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
+#include "base/encoding.h"
+#include "base/halfwidth.h"
+#include "base/numbers.h"
+#include "base/sjis.h"
 #include "core/args.h"
 #include "core/chars.h"
-#include "core/core_family.h"
-#include "core/encoding.h"
-#include "core/halfwidth.h"
-#include "core/numbers.h"
 #include "core/plan_cache.h"
 #include "core/raku.h"
-#include "core/sjis.h"
 
 namespace raku {
 
 namespace {
 
 bool StartsWith(const char* p, const std::string& s) { return std::strncmp(p, s.data(), s.size()) == 0; }
-
 
 const std::string& kNaraba() {
   static const std::string& text = Sj("ならば");
@@ -48,16 +47,6 @@ const std::string* TerminatorAt(const char* p) {
   for (const std::string* t : {&kNaraba(), &kNara(), &kChigaeba(), &kDenakereba()})
     if (StartsWith(p, *t)) return t;
   return nullptr;
-}
-
-
-// Strict text-to-float: the whole text must be a number.
-bool StrictFloat(std::string_view s, long double& out) {
-  std::string t(TrimBlank(s));
-  if (t.empty()) return false;
-  char* end = nullptr;
-  out = std::strtold(t.c_str(), &end);
-  return end && *end == '\0';
 }
 
 }  // namespace
@@ -150,10 +139,14 @@ std::string TRakuBase::ConvertConditionText(const std::string& text) {
       out += c.substr(0, c.size() - kGa.size());
       if (i + 1 < chunks.size()) {
         const std::string& n = chunks[++i];
-        if (EndsWithChar(n, kIjou)) out += ">=" + n.substr(0, n.size() - kIjou.size());
-        else if (EndsWithChar(n, kIka)) out += "<=" + n.substr(0, n.size() - kIka.size());
-        else if (EndsWithChar(n, kHitoshii)) out += "=" + n.substr(0, n.size() - kHitoshii.size());
-        else out += "=" + n;
+        if (EndsWithChar(n, kIjou))
+          out += ">=" + n.substr(0, n.size() - kIjou.size());
+        else if (EndsWithChar(n, kIka))
+          out += "<=" + n.substr(0, n.size() - kIka.size());
+        else if (EndsWithChar(n, kHitoshii))
+          out += "=" + n.substr(0, n.size() - kHitoshii.size());
+        else
+          out += "=" + n;
       }
     } else {
       out += c;
@@ -228,8 +221,10 @@ void TRakuBase::IfStatement() {
     }
     // An else part: another もし or the else block.
     const std::string* other = nullptr;
-    if (StartsWith(Cur, kChigaeba())) other = &kChigaeba();
-    else if (StartsWith(Cur, kDenakereba())) other = &kDenakereba();
+    if (StartsWith(Cur, kChigaeba()))
+      other = &kChigaeba();
+    else if (StartsWith(Cur, kDenakereba()))
+      other = &kDenakereba();
     if (!other) break;
     Cur += other->size();
     for (;;) {
@@ -407,90 +402,5 @@ void TRakuBase::ContinueLoop() {
   RunStack.Push(std::move(frame));
   CheckRunControl();
 }
-
-namespace {
-
-void CmdIf(TRakuBase& r, Args&) { r.IfStatement(); }
-
-void CmdSwitch(TRakuBase& r, Args& a) { r.SwitchValue = a.Text(0); }
-
-void CmdFor(TRakuBase& r, Args& a) {
-  static const std::string& kName = Sj("繰り返す");
-  long double end, start;
-  if (!StrictFloat(a.Text(2), end)) Fail(Msg::NeedNumber, {kName});
-  if (!StrictFloat(a.Text(1), start)) Fail(Msg::NeedNumber, {kName});
-  long long e = TruncInt(end), s = TruncInt(start);
-  const std::string& name = a.Raw(0);
-  THashNode* counter = r.Words.FindAny(name, false);
-  if (!counter) {
-    auto n = THashNode::Variable(name, "0", 0, false);
-    n->Info = "e";
-    counter = n.get();
-    r.Words.Add(std::move(n));
-  } else if (counter->Kind != KindVariable || counter->Reserved) {
-    Fail(Msg::CounterNotVariable, {kName});
-  }
-  TRunControl f = r.ReadBlock();
-  if (e < s) return;
-  counter->SetValue(IntText(s));
-  counter->Info = "e";
-  f.Counter = s;
-  f.Limit = e;
-  f.CounterName = name;
-  r.EnterBlock(std::move(f), FrameFor);
-}
-
-void CmdEach(TRakuBase& r, Args& a) {
-  const std::string& raw = a.Raw(0);
-  std::string value;
-  THashNode* n = r.Words.FindAny(raw, false);
-  if (n && n->Kind == KindDictionary) value = n->Dict ? n->Dict->NamesText() : std::string();
-  else if (n && n->Kind == KindVariable) value = n->Value();
-  else value = a.Text(0);
-  auto items = std::make_shared<std::vector<std::string>>();
-  SplitLines(value, *items);
-  TRunControl f = r.ReadBlock();
-  if (items->empty()) return;
-  f.Counter = 1;
-  f.Limit = static_cast<std::int64_t>(items->size());
-  r.SetResult((*items)[0], "s");
-  r.CountWord->SetValue("1");
-  r.CountWord->Info = "e";
-  f.Items = std::move(items);
-  r.EnterBlock(std::move(f), FrameEach);
-}
-
-void CmdWhile(TRakuBase& r, Args& a) {
-  std::string cond = ConvertSourceChars(a.Raw(0));
-  TRunControl f = r.ReadBlock();
-  if (cond.empty() || cond == "``") return;
-  if (cond.size() >= 2 && cond.front() == '`' && cond.back() == '`') cond = r.ExpandLiteral(cond);
-  std::string v = r.Calculate(cond);
-  if (TruncInt(ToNumber(v)) == 0) return;
-  f.Counter = 1;
-  f.Limit = -1;
-  f.Condition = cond;
-  r.CountWord->SetValue("1");
-  r.CountWord->Info = "e";
-  r.EnterBlock(std::move(f), FrameWhile);
-}
-
-void CmdBreak(TRakuBase& r, Args&) { r.LeaveLoop(); }
-
-void CmdContinue(TRakuBase& r, Args&) { r.ContinueLoop(); }
-
-}  // namespace
-
-const CommandRow kControlCommands[] = {
-    {"もし", "", "条件によって実行する", CmdIf},
-    {"条件分岐", "?で", "値によって処理を分ける", CmdSwitch},
-    {"繰り返す", "?を,?から,?まで", "変数を数えながら繰り返す", CmdFor},
-    {"反復", "?を", "行ごとに繰り返す", CmdEach},
-    {"ループ", "?で", "条件が成り立つ間繰り返す", CmdWhile},
-    {"抜ける", "", "繰り返しを抜ける", CmdBreak},
-    {"続ける", "", "繰り返しの次へ進む", CmdContinue},
-};
-
-const Family kControlFamily = {"control", kControlCommands, {}};
 
 }  // namespace raku

@@ -6,11 +6,11 @@
 
 #include "core/args.h"
 #include "core/chars.h"
-#include "core/encoding.h"
-#include "core/numbers.h"
+#include "base/encoding.h"
+#include "base/numbers.h"
 #include "core/raku.h"
-#include "core/sjis.h"
-#include "text/math.h"
+#include "base/sjis.h"
+#include "math/math.h"
 
 namespace raku {
 

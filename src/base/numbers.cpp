@@ -1,4 +1,4 @@
-#include "core/numbers.h"
+#include "base/numbers.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "core/sjis.h"
+#include "base/sjis.h"
 
 namespace raku {
 
@@ -32,13 +32,20 @@ char NumberCharHalf(unsigned code) {
   if (code >= 0x8260 && code <= 0x8279) return static_cast<char>('A' + (code - 0x8260));
   if (code >= 0x8281 && code <= 0x829A) return static_cast<char>('a' + (code - 0x8281));
   switch (code) {
-    case 0x817B: return '+';  // ＋
-    case 0x817C: return '-';  // －
-    case 0x8144: return '.';  // ．
-    case 0x8143: return ',';  // ，
-    case 0x8190: return '$';  // ＄
-    case 0x8140: return ' ';  // ideographic space
-    default: return 0;
+    case 0x817B:
+      return '+';  // ＋
+    case 0x817C:
+      return '-';  // －
+    case 0x8144:
+      return '.';  // ．
+    case 0x8143:
+      return ',';  // ，
+    case 0x8190:
+      return '$';  // ＄
+    case 0x8140:
+      return ' ';  // ideographic space
+    default:
+      return 0;
   }
 }
 
@@ -166,8 +173,7 @@ long double ToNumber(std::string_view text) {
   if (prefix.back() == '.') prefix.pop_back();  // "5." reads as 5
   if (prefix.front() == '.') prefix.insert(prefix.begin(), '0');
   long double value = 0;
-  auto res = std::from_chars(prefix.data(), prefix.data() + prefix.size(), value,
-                             std::chars_format::general);
+  auto res = std::from_chars(prefix.data(), prefix.data() + prefix.size(), value, std::chars_format::general);
   if (res.ec == std::errc::result_out_of_range) {
     // from_chars leaves the value alone on overflow and underflow: decide by the exponent.
     std::size_t ePos = prefix.find_first_of("Ee");

@@ -1,21 +1,20 @@
-// User functions: labels with parameter lists, the name(...) call form,
-// FuncArgs and the commands that read it, local variables and ここから/ここまで.
+// Calls of labels: parameter lists bound to the words of the statement, the
+// name(...) call form and its argument list. The commands that read the
+// arguments and open scopes are in lang/functions.cpp.
 #include <cstring>
 #include <unordered_map>
 
+#include "base/encoding.h"
+#include "base/halfwidth.h"
+#include "base/numbers.h"
+#include "base/sjis.h"
 #include "core/args.h"
 #include "core/chars.h"
-#include "core/core_family.h"
-#include "core/encoding.h"
-#include "core/halfwidth.h"
-#include "core/numbers.h"
 #include "core/raku.h"
-#include "core/sjis.h"
 
 namespace raku {
 
 namespace {
-
 
 // Splits an argument list at the commas that stand outside literals and groups.
 std::vector<std::string> SplitArgumentList(TRakuBase& r, const std::string& text) {
@@ -165,139 +164,5 @@ void TRakuBase::FunctionCallStatement(THashNode* word, const std::string& token)
   arg += ReadParticle(Cur);
   WordChecks(std::move(arg));
 }
-
-namespace {
-
-std::string Unquoted(TRakuBase& r, const std::string& raw) {
-  if (raw.size() >= 2 && raw.front() == '`' && raw.back() == '`') return r.ExpandLiteral(raw);
-  return raw;
-}
-
-THashNode* TargetVariable(TRakuBase& r, const std::string& raw) {
-  std::string name = Unquoted(r, raw);
-  THashNode* n = r.Words.FindAny(name, false);
-  if (!n) n = r.NewVariable(name);
-  if (n->Kind == KindVariable && n->Reserved) Fail(Msg::ReadOnly, {name});
-  return n;
-}
-
-void CmdDefineFunction(TRakuBase& r, Args& a) {
-  static const std::string& kName = Sj("関数定義");
-  std::string params = ConvertSourceChars(a.Text(1));
-  std::string name = Unquoted(r, a.Raw(0));
-  THashNode* label = r.Words.FindAny(name, false);
-  if (!label) FailText(Text(Msg::BadArguments, {kName}) + RawText(Msg::LabelNotDefined));
-  label->Args = params;
-  std::string stripped = StripOkurigana(label->Name);
-  if (stripped != label->Name) {
-    auto copy = std::make_unique<THashNode>();
-    copy->CopyFrom(label);
-    copy->Name = stripped;
-    r.Words.Add(std::move(copy));
-  }
-}
-
-void CmdGetArgs(TRakuBase& r, Args& a) {
-  THashNode* target = TargetVariable(r, a.Raw(0));
-  r.ResultWord->Info = "s";
-  if (r.FuncArgs.empty()) return;
-  std::string out;
-  for (std::size_t i = 0; i < r.FuncArgs.size(); ++i) {
-    if (i) out += '\r';
-    out += TrimBlankStr(r.FuncArgs[i]);
-  }
-  target->SetValue(std::move(out));
-  target->Info = "s";
-  r.FuncArgs.clear();
-}
-
-void CmdGetArg(TRakuBase& r, Args& a) {
-  long long n = a.Int(1);
-  THashNode* target = TargetVariable(r, a.Raw(0));
-  if (n >= 1 && static_cast<std::size_t>(n) <= r.FuncArgs.size()) {
-    target->SetValue(r.FuncArgs[n - 1]);
-  } else {
-    target->MutableValue().clear();
-  }
-  target->Info = "s";
-}
-
-void CmdLocal(TRakuBase& r, Args& a) {
-  static const std::string& kSore = Sj("それ");
-  const std::string& raw = a.Raw(0);
-  if (raw == kSore || a.Omitted()) Fail(Msg::SoreNotLocal);
-  std::vector<std::string> names;
-  if (!raw.empty() && (raw[0] == '"' || raw[0] == '`')) {
-    std::vector<std::string> lines;
-    SplitLines(a.Text(0), lines);
-    for (auto& l : lines)
-      if (!TrimBlank(l).empty()) names.push_back(TrimBlankStr(l));
-  } else {
-    names.push_back(raw);
-  }
-  for (const auto& name : names)
-    r.Words.AddLocal(THashNode::Variable(name, "", r.Depth() - 1, false));
-}
-
-void CmdScopeStart(TRakuBase& r, Args&) {
-  static const std::string& kKokomade = Sj("ここまで");
-  static const std::string& kKokokara = Sj("ここから");
-  const char* p = r.Cur;
-  int depth = 1;
-  while (*p) {
-    while (*p == ' ' || *p == '\t' || *p == ',' || static_cast<unsigned char>(*p) == 0xA4) ++p;
-    if (!*p) break;
-    if (std::strncmp(p, kKokomade.data(), kKokomade.size()) == 0) {
-      if (--depth == 0) {
-        p += kKokomade.size();
-        break;
-      }
-      p += kKokomade.size();
-      continue;
-    }
-    if (std::strncmp(p, kKokokara.data(), kKokokara.size()) == 0) {
-      ++depth;
-      p += kKokokara.size();
-      continue;
-    }
-    if (*p == '"' || *p == '`' || IsHeredocStart(p)) {
-      r.ReadLiteral(p);
-      continue;
-    }
-    p += CharLen(p);
-  }
-  if (depth != 0) Fail(Msg::NoKokomade);
-  TRunControl f;
-  f.Kind = FrameLocal;
-  f.ReturnPos = r.Cur;
-  f.ExitPos = p;
-  f.FileName = r.SourceName;
-  f.OwnsScope = true;
-  r.Words.PushScope();
-  r.RunStack.Push(std::move(f));
-}
-
-void CmdScopeEnd(TRakuBase& r, Args&) {
-  TRunControl f;
-  if (!r.RunStack.Pop(f)) return;
-  if (f.Kind != FrameLocal) {
-    r.RunStack.Push(std::move(f));
-    Fail(Msg::KokoMismatch);
-  }
-  r.Words.PopScope();
-}
-
-const CommandRow kCommands[] = {
-    {"関数定義", "?を,?で", "ラベルに引数の形式を与える", CmdDefineFunction},
-    {"引数取得", "?に", "呼ばれたときの引数をすべて得る", CmdGetArgs},
-    {"引数得る", "?に,?番目の", "呼ばれたときの引数を一つ得る", CmdGetArg},
-    {"ローカル変数", "?を", "ローカル変数を宣言する", CmdLocal},
-    {"ここから", "", "ローカル変数の範囲を始める", CmdScopeStart},
-    {"ここまで", "", "ローカル変数の範囲を終える", CmdScopeEnd},
-};
-
-}  // namespace
-
-const Family kFunctionFamily = {"functions", kCommands, {}};
 
 }  // namespace raku

@@ -1,4 +1,4 @@
-#include "core/sjis.h"
+#include "base/sjis.h"
 
 #include <algorithm>
 
@@ -129,8 +129,7 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
   std::string out;
   out.reserve(text.size());
   std::size_t done = 0;
-  for (std::size_t pos = FindFromCharStart(text, find, 0); pos != kNone;
-       pos = FindFromCharStart(text, find, done)) {
+  for (std::size_t pos = FindFromCharStart(text, find, 0); pos != kNone; pos = FindFromCharStart(text, find, done)) {
     out.append(text.substr(done, pos - done));
     out.append(repl);
     done = pos + find.size();
@@ -167,8 +166,7 @@ std::string ReadUntil(std::string_view delimiter, std::string_view text, std::si
   return std::string(text.substr(from, pos - from));
 }
 
-std::string ReadUntilEscaped(std::string_view delimiter, std::string_view text, std::size_t& cursor,
-                             char escape) {
+std::string ReadUntilEscaped(std::string_view delimiter, std::string_view text, std::size_t& cursor, char escape) {
   std::string out;
   std::size_t i = std::min(cursor, text.size());
   while (i < text.size()) {

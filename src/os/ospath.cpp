@@ -1,4 +1,4 @@
-#include "core/ospath.h"
+#include "os/ospath.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <sstream>
 #include <vector>
 
-#include "core/encoding.h"
-#include "core/sjis.h"
+#include "base/encoding.h"
+#include "base/sjis.h"
 
 namespace raku {
 

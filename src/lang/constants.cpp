@@ -1,11 +1,12 @@
 // Constants and system variables: truth values, colours, folders, the
 // command line, the OS. Registered after every other family.
-#include "core/core_family.h"
-#include "core/encoding.h"
-#include "core/ospath.h"
-#include "core/platform.h"
+#include "lang/constants.h"
+
+#include "base/encoding.h"
 #include "core/raku.h"
 #include "core/version.h"
+#include "os/ospath.h"
+#include "os/platform.h"
 
 namespace raku {
 

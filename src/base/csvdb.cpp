@@ -1,11 +1,11 @@
-#include "core/csvdb.h"
+#include "base/csvdb.h"
 
 #include <algorithm>
 #include <numeric>
 
-#include "core/encoding.h"
-#include "core/numbers.h"
-#include "core/sjis.h"
+#include "base/encoding.h"
+#include "base/numbers.h"
+#include "base/sjis.h"
 
 namespace raku {
 

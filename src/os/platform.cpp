@@ -1,4 +1,4 @@
-#include "core/platform.h"
+#include "os/platform.h"
 
 #include <pwd.h>
 #include <sys/utsname.h>

@@ -6,7 +6,7 @@
 
 #include "core/args.h"
 #include "core/raku.h"
-#include "text/math.h"
+#include "math/math.h"
 
 namespace raku {
 

@@ -1,19 +1,20 @@
 // The core family: the commands of the language itself (jumps, calls, the
 // run of texts and files, word handling, 計算) and the core variables and
 // constants.
-#include "core/core_family.h"
+
+#include "lang/core_commands.h"
 
 #include <cstdio>
 
+#include "base/encoding.h"
+#include "base/halfwidth.h"
+#include "base/numbers.h"
+#include "base/sjis.h"
 #include "core/args.h"
-#include "core/encoding.h"
-#include "core/halfwidth.h"
-#include "core/numbers.h"
-#include "core/ospath.h"
-#include "core/platform.h"
 #include "core/raku.h"
-#include "core/sjis.h"
 #include "core/textutil.h"
+#include "os/ospath.h"
+#include "os/platform.h"
 
 namespace raku {
 
@@ -67,8 +68,7 @@ void CmdSetEndHandler(TRakuBase& r, Args& a) {
 // position come back.
 class SourceSwitch {
  public:
-  SourceSwitch(TRakuBase& r, std::string name)
-      : r_(r), name_(r.SourceName), cur_(r.Cur), line_(r.CurrentLine() - 1) {
+  SourceSwitch(TRakuBase& r, std::string name) : r_(r), name_(r.SourceName), cur_(r.Cur), line_(r.CurrentLine() - 1) {
     r_.SourceName = std::move(name);
     r_.LineNo = 0;
     r_.Cur = nullptr;

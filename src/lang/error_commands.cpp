@@ -1,24 +1,14 @@
 // The error policy of a script (ignore, warn, handler label, resume) and the
 // variable log ログる.
+#include "lang/error_commands.h"
+
+#include "base/encoding.h"
+#include "base/numbers.h"
+#include "base/sjis.h"
 #include "core/args.h"
-#include "core/core_family.h"
-#include "core/encoding.h"
-#include "core/numbers.h"
 #include "core/raku.h"
-#include "core/sjis.h"
 
 namespace raku {
-
-std::string TRakuBase::DebugReport() {
-  std::string out = Text(Msg::DebugReport, {SourceName, std::to_string(CurrentLine())});
-  int i = 0;
-  for (const auto& f : RunStack.Frames()) {
-    out += "\r\n";
-    out += Text(Msg::DebugFrame, {std::to_string(i++), std::to_string(f.Kind), std::to_string(f.Counter),
-                                  std::to_string(f.Limit)});
-  }
-  return out;
-}
 
 namespace {
 
@@ -110,8 +100,8 @@ void CmdLog(TRakuBase& r, Args& a) {
     line.count = 0;
     line.collected.clear();
   }
-  r.LogList[index] = line.name + ";" + std::to_string(line.count) + ";" + std::to_string(line.limit) + ";" +
-                     line.collected;
+  r.LogList[index] =
+      line.name + ";" + std::to_string(line.count) + ";" + std::to_string(line.limit) + ";" + line.collected;
 }
 
 const CommandRow kCommands[] = {

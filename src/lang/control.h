@@ -1,0 +1,9 @@
+// Conditions and loops.
+#pragma once
+#include "core/registry.h"
+
+namespace raku {
+
+extern const Family kControlFamily;
+
+}  // namespace raku
