@@ -18,6 +18,11 @@ class Args {
   std::size_t Count() const { return words_.size(); }
   // The word as written (unevaluated), e.g. a label name.
   const std::string& Raw(std::size_t i) const;
+  // The word is a literal as written ("…" or `…`), not a name.
+  bool RawIsLiteral(std::size_t i) const {
+    const std::string& w = Raw(i);
+    return !w.empty() && (w[0] == '"' || w[0] == '`');
+  }
   // The evaluated value; Type() then tells its type text.
   std::string Text(std::size_t i);
   long double Number(std::size_t i);

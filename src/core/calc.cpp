@@ -342,25 +342,16 @@ class Calculator {
   }
 
  public:
-  // Evaluates `text`; failures come back as one EPlain wrapped with the
-  // expression (once per nesting level).
   // The value of "(" + first + rest + ")", where `first` is the first term
   // already read (a number as its text, or a text between backquotes): the
   // same steps, errors and nesting, without writing the whole text (and so
   // with one plan for `rest` whatever the first term's value).
   static std::string CalculateAfterTerm(TRakuBase& r, const std::string& value, bool number, const char* rest) {
     auto wholeText = [&]() { return (number ? value : TRakuBase::Quote(value)) + rest; };
-    if (r.NestDepth >= kMaxNesting) throw EPlain(RawText(Msg::CalcError) + RawText(Msg::NestTooDeep));
-    ++r.NestDepth;
-    struct Leave {
-      TRakuBase& r;
-      ~Leave() { --r.NestDepth; }
-    } leave{r};
+    NestGuard level(r, NestGuard::Calculation);
     TStrNum result;
     try {
-      if (r.NestDepth >= kMaxNesting) throw EPlain(RawText(Msg::CalcError) + RawText(Msg::NestTooDeep));
-      ++r.NestDepth;
-      Leave inner{r};
+      NestGuard inner(r, NestGuard::Calculation);
       try {
         std::shared_ptr<ExpressionPlan> plan = PlanFor(rest);
         Calculator c(r, plan.get());
@@ -391,6 +382,8 @@ class Calculator {
     }
   }
 
+  // Evaluates `text`; failures come back as one EPlain wrapped with the
+  // expression (once per nesting level).
   static std::string Calculate(TRakuBase& r, const std::string& text) {
     if (!PlanCacheEnabled()) return Evaluate(r, text, nullptr);
     std::shared_ptr<ExpressionPlan> plan = PlanFor(text);
@@ -401,12 +394,7 @@ class Calculator {
   // Calculates `text`, reading it through `plan` (the plan's own copy of
   // the text) when there is one.
   static std::string Evaluate(TRakuBase& r, const std::string& text, ExpressionPlan* plan) {
-    if (r.NestDepth >= kMaxNesting) throw EPlain(RawText(Msg::CalcError) + RawText(Msg::NestTooDeep));
-    ++r.NestDepth;
-    struct Leave {
-      TRakuBase& r;
-      ~Leave() { --r.NestDepth; }
-    } leave{r};
+    NestGuard level(r, NestGuard::Calculation);
     try {
       Calculator c = plan ? Calculator(r, plan) : Calculator(r, text.c_str());
       TStrNum v = c.Parse();

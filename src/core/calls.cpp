@@ -43,8 +43,7 @@ std::vector<std::string> SplitArgumentList(TRakuBase& r, const std::string& text
     }
     if (c == '\r' || c == '\n') {
       // A line break inside the list: skip it with its line prefix.
-      while (*p == '\r' || *p == '\n') ++p;
-      r.ReadLinePrefix(p);
+      r.SkipLineBreak(p);
       continue;
     }
     std::size_t len = CharLen(p);
@@ -113,18 +112,17 @@ std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
   NestGuard guard(*this);
   std::string inner = ReadParenthesised(p);
   std::vector<std::string> args = SplitArgumentList(*this, inner);
-  std::string savedValue = ResultWord->Value(), savedInfo = ResultWord->Info;
-  std::vector<std::string> savedArgs;
-  savedArgs.swap(ArgStack.Items());
-  for (auto& a : args) ArgStack.Push(std::move(a));
-  bool savedLoose = LooseBinding;
-  LooseBinding = true;
-  auto restore = [&]() {
-    LooseBinding = savedLoose;
-    ArgStack.Items().swap(savedArgs);
-  };
+  SavedResult result(*this, true);
   std::string value, type;
-  try {
+  {
+    ArgStackAside aside(*this);
+    for (auto& a : args) ArgStack.Push(std::move(a));
+    struct Loose {
+      bool& flag;
+      bool saved;
+      ~Loose() { flag = saved; }
+    } loose{LooseBinding, LooseBinding};
+    LooseBinding = true;
     if (fn->Kind == KindCommand) {
       Dispatch(fn);
       if (!ArgStack.Empty()) Fail(Msg::TooManyArgs, {fn->Name, TakeLeftoverWords()});
@@ -136,15 +134,8 @@ std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
       value = ResultWord->Value();
       type = ResultWord->Info;
     }
-  } catch (...) {
-    restore();
-    ResultWord->SetValue(savedValue);
-    ResultWord->Info = savedInfo;
-    throw;
   }
-  restore();
-  ResultWord->SetValue(std::move(savedValue));
-  ResultWord->Info = std::move(savedInfo);
+  result.Restore();
   ValueType = TypeLetterOf(type);
   return value;
 }

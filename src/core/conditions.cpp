@@ -62,8 +62,7 @@ void TRakuBase::SkipAfterConditionBlock() {
   for (;;) {
     SkipSeparators(Cur);
     if (*Cur != '\r' && *Cur != '\n') break;
-    while (*Cur == '\r' || *Cur == '\n') ++Cur;
-    ReadLinePrefix(Cur);
+    SkipLineBreak(Cur);
   }
 }
 
@@ -189,8 +188,7 @@ void TRakuBase::IfStatement() {
       }
       if (*p == '\r' || *p == '\n') {
         condEnd = p;
-        while (*p == '\r' || *p == '\n') ++p;
-        ReadLinePrefix(p);
+        SkipLineBreak(p);
         SkipBlanks(p);
         term = TerminatorAt(p);
         if (!term) Fail(Msg::CondNoTerminator);
@@ -230,8 +228,7 @@ void TRakuBase::IfStatement() {
     for (;;) {
       SkipSeparators(Cur);
       if (*Cur != '\r' && *Cur != '\n') break;
-      while (*Cur == '\r' || *Cur == '\n') ++Cur;
-      ReadLinePrefix(Cur);
+      SkipLineBreak(Cur);
     }
     static const std::string& kMoshi = Sj("もし");
     if (StartsWith(Cur, kMoshi)) {
@@ -270,8 +267,7 @@ void TRakuBase::QuestionCondition() {
   CondResult = TruncInt(ToNumber(v)) != 0 ? 1 : 0;
   SkipSeparators(Cur);
   if (*Cur == '\r' || *Cur == '\n') {
-    while (*Cur == '\r' || *Cur == '\n') ++Cur;
-    ReadLinePrefix(Cur);
+    SkipLineBreak(Cur);
     SkipSeparators(Cur);
   }
   TRunControl thenBlock, elseBlock;

@@ -2,6 +2,7 @@
 // entry of events.
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "core/chars.h"
 #include "base/encoding.h"
@@ -128,14 +129,32 @@ void TRakuBase::RecoverAfterError(const char* stepStart, const char*& last) {
   last = nullptr;
 }
 
-NestGuard::NestGuard(TRakuBase& r) : r_(r) {
-  if (++r_.NestDepth > kMaxNesting) {
-    --r_.NestDepth;
+NestGuard::NestGuard(TRakuBase& r, Kind kind) : r_(r) {
+  if (r_.NestDepth >= kMaxNesting) {
+    if (kind == Calculation) throw EPlain(RawText(Msg::CalcError) + RawText(Msg::NestTooDeep));
     Fail(Msg::InfiniteLoop);
   }
+  ++r_.NestDepth;
 }
 
 NestGuard::~NestGuard() { --r_.NestDepth; }
+
+ArgStackAside::ArgStackAside(TRakuBase& r) : r_(r) { saved_.swap(r_.ArgStack.Items()); }
+
+ArgStackAside::~ArgStackAside() { r_.ArgStack.Items().swap(saved_); }
+
+SavedResult::SavedResult(TRakuBase& r, bool onError)
+    : r_(r), value_(r.ResultWord->Value()), info_(r.ResultWord->Info), onError_(onError) {}
+
+SavedResult::~SavedResult() {
+  if (!restored_ && onError_) Restore();
+}
+
+void SavedResult::Restore() {
+  r_.ResultWord->SetValue(std::move(value_));
+  r_.ResultWord->Info = std::move(info_);
+  restored_ = true;
+}
 
 void TRakuBase::RunNested(const char* pos) {
   NestGuard guard(*this);
@@ -342,28 +361,21 @@ void TRakuBase::RunRoutine(THashNode* label) {
 }
 
 std::string TRakuBase::CallLabelAsFunction(THashNode* label, bool keepResult) {
-  std::string savedValue = ResultWord->Value(), savedInfo = ResultWord->Info;
-  std::vector<std::string> savedArgs;
-  if (!keepResult) {
-    // Used as a value: the routine gets no words of the statement around it.
-    savedArgs.swap(ArgStack.Items());
-    ResultWord->MutableValue().clear();
-    ResultWord->Info = "s";
-  }
-  try {
+  SavedResult result(*this, false);
+  {
+    std::optional<ArgStackAside> aside;
+    if (!keepResult) {
+      // Used as a value: the routine gets no words of the statement around it.
+      aside.emplace(*this);
+      ResultWord->SetValue(std::string());
+      ResultWord->Info = "s";
+    }
     RunRoutine(label);
-  } catch (...) {
-    if (!keepResult) ArgStack.Items().swap(savedArgs);
-    throw;
   }
-  if (!keepResult) ArgStack.Items().swap(savedArgs);
   std::string value = ResultWord->Value();
   std::string type = ResultWord->Info;
   ValueType = TypeLetterOf(type);
-  if (!keepResult) {
-    ResultWord->SetValue(std::move(savedValue));
-    ResultWord->Info = std::move(savedInfo);
-  }
+  if (!keepResult) result.Restore();
   return value;
 }
 

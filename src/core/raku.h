@@ -28,13 +28,49 @@ std::vector<std::string> PatternParticles(const std::string& pattern);
 // runaway-recursion error.
 class NestGuard {
  public:
-  explicit NestGuard(TRakuBase& r);
+  // What a level too deep is reported as: a runaway run, or (in the
+  // calculator) an expression nested too deep.
+  enum Kind { Run, Calculation };
+  explicit NestGuard(TRakuBase& r, Kind kind = Run);
   ~NestGuard();
   NestGuard(const NestGuard&) = delete;
   NestGuard& operator=(const NestGuard&) = delete;
 
  private:
   TRakuBase& r_;
+};
+
+// The words of the statement around a nested evaluation (a command or a
+// label used as a value, a function call) are set aside while it runs and put
+// back when it ends, however it ends.
+class ArgStackAside {
+ public:
+  explicit ArgStackAside(TRakuBase& r);
+  ~ArgStackAside();
+  ArgStackAside(const ArgStackAside&) = delete;
+  ArgStackAside& operator=(const ArgStackAside&) = delete;
+
+ private:
+  TRakuBase& r_;
+  std::vector<std::string> saved_;
+};
+
+// それ (value and type) kept across a nested evaluation: Restore() puts it
+// back after a normal end; with `onError` an error ending the evaluation puts
+// it back too.
+class SavedResult {
+ public:
+  SavedResult(TRakuBase& r, bool onError);
+  ~SavedResult();
+  SavedResult(const SavedResult&) = delete;
+  SavedResult& operator=(const SavedResult&) = delete;
+  void Restore();
+
+ private:
+  TRakuBase& r_;
+  std::string value_, info_;
+  bool onError_;
+  bool restored_ = false;
 };
 
 std::string TextDictGet(std::string_view text, std::string_view key);
@@ -184,6 +220,8 @@ class TRakuBase {
   std::string ReadParenthesised(const char*& p);
   void HandleLineEnd(const char*& p);
   bool ReadLinePrefix(const char*& p);
+  // Moves p over CR and LF and the line prefix after them.
+  void SkipLineBreak(const char*& p);
 
   // ---- values (values.cpp)
   std::string ReadTerm(const char*& p);

@@ -46,6 +46,11 @@ std::string TRakuBase::ReadWord(const char*& p) {
 
 bool TRakuBase::ReadLinePrefix(const char*& p) { return ParseLinePrefix(p, LineNo); }
 
+void TRakuBase::SkipLineBreak(const char*& p) {
+  while (*p == '\r' || *p == '\n') ++p;
+  ReadLinePrefix(p);
+}
+
 std::string TRakuBase::ReadLiteral(const char*& p) {
   const char* start = p;
   if (*p == '"') {
@@ -202,8 +207,7 @@ std::string TRakuBase::ReadRestOfStatement(const char*& p) {
       // "&" at the end of a line joins the next line.
       std::string_view sofar = TrimBlank(out);
       if (!sofar.empty() && sofar.back() == '&') {
-        while (*p == '\r' || *p == '\n') ++p;
-        ReadLinePrefix(p);
+        SkipLineBreak(p);
         continue;
       }
       break;
@@ -236,8 +240,7 @@ std::string TRakuBase::ReadConcatChain(const char*& p) {
     ++q;
     SkipBlanks(q);
     if (*q == '\r' || *q == '\n') {
-      while (*q == '\r' || *q == '\n') ++q;
-      ReadLinePrefix(q);
+      SkipLineBreak(q);
       SkipBlanks(q);
     }
     out += '&';

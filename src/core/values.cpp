@@ -89,21 +89,15 @@ std::string TextDictSet(std::string_view text, std::string_view key, std::string
 }
 
 std::string TRakuBase::RunCommandAsTerm(THashNode* command) {
-  std::string savedValue = ResultWord->Value(), savedInfo = ResultWord->Info;
-  std::vector<std::string> savedArgs;
-  savedArgs.swap(ArgStack.Items());
+  SavedResult result(*this, false);
   std::string value, type;
-  try {
+  {
+    ArgStackAside aside(*this);
     Dispatch(command);
     value = ResultWord->Value();
     type = ResultWord->Info;
-  } catch (...) {
-    ArgStack.Items().swap(savedArgs);
-    throw;
   }
-  ArgStack.Items().swap(savedArgs);
-  ResultWord->SetValue(std::move(savedValue));
-  ResultWord->Info = std::move(savedInfo);
+  result.Restore();
   ValueType = TypeLetterOf(type);
   return value;
 }
@@ -199,8 +193,7 @@ std::string TRakuBase::EvalValueAt(const char*& p) {
       ++q;
       SkipBlanks(q);
       if (*q == '\r' || *q == '\n') {
-        while (*q == '\r' || *q == '\n') ++q;
-        ReadLinePrefix(q);
+        SkipLineBreak(q);
       }
       p = q;
       v += ReadTerm(p);

@@ -20,8 +20,6 @@ namespace raku {
 
 namespace {
 
-bool IsLiteralText(const std::string& s) { return !s.empty() && (s[0] == '"' || s[0] == '`'); }
-
 // ---- program flow
 
 void CmdQuit(TRakuBase& r, Args&) {
@@ -38,7 +36,7 @@ void CmdJump(TRakuBase& r, Args& a) {
 
 void CmdCall(TRakuBase& r, Args& a) {
   std::string name = a.Raw(0);
-  if (IsLiteralText(name)) name = ConvertSourceChars(a.Text(0));
+  if (a.RawIsLiteral(0)) name = ConvertSourceChars(a.Text(0));
   THashNode* label = r.Words.FindAny(name, false);
   if (!label || label->Kind != KindLabel) Fail(Msg::NoSuchLabel, {name});
   r.CallLabel(label);

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "core/args.h"
-#include "core/chars.h"
 #include "base/encoding.h"
 #include "base/numbers.h"
-#include "core/raku.h"
 #include "base/sjis.h"
+#include "core/args.h"
+#include "core/chars.h"
+#include "core/raku.h"
 #include "math/math.h"
 
 namespace raku {
@@ -117,14 +117,11 @@ bool IsNameText(std::string_view s) {
   return true;
 }
 
-bool IsLiteralText(std::string_view s) { return !s.empty() && (s[0] == '`' || s[0] == '"'); }
-
 // The variable that a name argument refers to, or nullptr.
 THashNode* NamedVariable(TRakuBase& r, const std::string& raw) {
   THashNode* n = r.Words.FindAny(raw, false);
   return n && n->Kind == KindVariable ? n : nullptr;
 }
-
 
 // 入れる: the second word receives the value and type of the first. A
 // literal or a number in the first place is taken as a value.
@@ -134,7 +131,7 @@ void CmdPut(TRakuBase& r, Args& a) {
   std::string value = a.Text(0);
   std::string type = a.Type();
   std::string to = a.Raw(1);
-  if (IsLiteralText(to)) to = a.Text(1);
+  if (a.RawIsLiteral(1)) to = a.Text(1);
   THashNode* dst = r.Words.FindAny(to, false);
   if (!dst) dst = r.NewVariable(to);
   r.StoreWhole(dst, to, std::move(value), type);
@@ -157,15 +154,15 @@ void VariableArithmetic(TRakuBase& r, Args& a, Op op) {
 }
 
 void CmdAdd(TRakuBase& r, Args& a) {
-  VariableArithmetic(r, a, [](const std::string& l, const std::string& rt, const std::string& rtype,
-                              std::string& type) {
-    if (rtype == "e") {
-      type = "e";
-      return RealText(ToNumber(l) + ToNumber(rt));
-    }
-    type = "s";
-    return l + rt;
-  });
+  VariableArithmetic(r, a,
+                     [](const std::string& l, const std::string& rt, const std::string& rtype, std::string& type) {
+                       if (rtype == "e") {
+                         type = "e";
+                         return RealText(ToNumber(l) + ToNumber(rt));
+                       }
+                       type = "s";
+                       return l + rt;
+                     });
 }
 
 void CmdSubtract(TRakuBase& r, Args& a) {
