@@ -2,7 +2,23 @@
 // member functions are defined by theme in separate files: reader.cpp (the
 // statement reader), values.cpp (terms and value expressions), calc.cpp (the
 // calculator), dispatch.cpp (binding, dispatch, assignment), engine.cpp (the
-// run loop and frames), startup.cpp (loading and preparation), errors.cpp.
+// run loop and frames), conditions.cpp and calls.cpp (the constructs the
+// language's commands start), startup.cpp (loading and preparation),
+// errors.cpp.
+//
+// What a command handler may use (the family interface; tests/layout keeps
+// families from including the engine's other headers):
+// - its arguments through Args (core/args.h): Text, Number, Int, Raw, Omitted;
+// - results: SetResult, SetResultNumber, SetResultInt, ResultWord;
+// - words: Words.FindAny / Find, NewVariable, StoreWhole, and a word's
+//   Value / SetValue / MutableValue (core/dictionary.h);
+// - values: EvalValue, ExpandLiteral, Quote, Calculate;
+// - errors: Fail / FailText (core/errors.h), RaiseError, Warn;
+// - the world: host (core/host.h), CheckWriteAccess before writing or
+//   deleting, ScriptDir and Start;
+// - its own state: FamilyState<T>() (not new fields here).
+// The commands of the language itself (lang/) also drive the engine:
+// IfStatement, loops, calls, jumps and returns, frames and scopes.
 #pragma once
 #include <cstdint>
 #include <memory>
