@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/chars.h"
 #include "base/sjis.h"
+#include "core/chars.h"
 
 namespace raku {
 
@@ -20,11 +20,12 @@ void SkipEscaped(const char*& q) {
   if (*q != '\0' && *q != '\r') q += CharLen(q);
 }
 
-// The line breaks (CR LF; the preprocessor writes every one so) whose LF
-// stands before `end`.
+// The line breaks (CR LF; the preprocessor writes every one so) from `from`
+// (at a character boundary) whose LF stands before `end`. A CR that is the
+// second byte of a character is none.
 int CountLineBreaks(const char* from, const char* end) {
   int n = 0;
-  for (const char* q = from; q + 1 < end; ++q)
+  for (const char* q = from; q + 1 < end; q += CharLen(q))
     if (q[0] == '\r' && q[1] == '\n' && n < kMaxLineNumber) ++n;
   return n;
 }

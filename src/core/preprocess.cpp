@@ -69,7 +69,9 @@ SourceChar Preprocessor::At(std::size_t i) const {
   static constexpr std::string_view kBlank = " ";
   static constexpr std::string_view kQuote = "\"";
   SourceChar ch;
-  ch.len = CharLen(src_, i);
+  // A lead byte before a NUL stands alone, as it does for the reader, so that
+  // the NUL still becomes a blank.
+  ch.len = CharLen(src_, i) == 2 && src_[i + 1] != '\0' ? 2 : 1;
   ch.raw = src_.substr(i, ch.len);
   ch.conv = ch.raw;
   if (ch.len == 2) {

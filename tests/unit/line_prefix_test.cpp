@@ -27,8 +27,8 @@ TEST(LinePrefix, LinesFollowTheSourceThroughStrings) {
       "「x\r\n7:y」@\r\nz",
       "『x\r\n3000000000:y』@\r\n",
       "@@#x\r\n12:y#@\r\n",
-      "@@#x\\#\r\n12:y#@\r\n",        // an escaped terminator stays inside
-      "@@#x￥#\r\n12:y#@\r\n",         // so does one escaped with ￥
+      "@@#x\\#\r\n12:y#@\r\n",          // an escaped terminator stays inside
+      "@@#x￥#\r\n12:y#@\r\n",          // so does one escaped with ￥
       "「a\\」\r\n5:b」@\r\n",          // an escaped quote
       "「a\\\r\n5:b」@\r\n",            // a backslash before a line break escapes nothing
       "『a``\r\n5:b』@\r\n",            // a doubled backquote
@@ -50,11 +50,16 @@ TEST(LinePrefix, LinesFollowTheSourceThroughStrings) {
 }
 
 TEST(LinePrefix, FirstLineAndBlocks) {
-  std::string body = Utf8ToSjis("\"p\r\n9:q\"と 表示");  // as preprocessed
+  std::string body = Utf8ToSjis("\"p\r\n9:q\"と 表示");    // as preprocessed
   EXPECT_EQ(LineFromLastPrefix(body, body.size(), 4), 5);  // one line break, inside the string
   EXPECT_EQ(LineFromLastPrefix("abc", 3, 7), 7);
   EXPECT_EQ(LineFromLastPrefix("a\r\n3:b\r\n4:c", 11, 0), 4);
   EXPECT_EQ(LineFromLastPrefix("a\r\n3:b\r\n4:c", 5, 0), 3);
+  // A CR that a lone lead byte takes as its second byte breaks no line.
+  std::string out;
+  PreprocessError error{};
+  ASSERT_TRUE(Preprocess("x\r\n\"a\x82\r\nb\"@", out, error));
+  EXPECT_EQ(LineFromLastPrefix(out, out.find('@'), 0), 1);
   EXPECT_EQ(LineFromNextPrefix("abc"), -1);
   EXPECT_EQ(LineFromNextPrefix("\"open\r\n5:"), -1);  // an unclosed string
 }

@@ -28,6 +28,13 @@ void RunCases(std::initializer_list<Case> cases) {
   for (const Case& c : cases) EXPECT_EQ(Pre(c.source), c.expected) << "source: " << c.source;
 }
 
+TEST(Preprocess, LeadByteBeforeNulStandsAlone) {
+  std::string out;
+  PreprocessError error{};
+  ASSERT_TRUE(Preprocess(std::string("a\x82\0b", 4), out, error));
+  EXPECT_EQ(out, std::string("a\x82 b"));  // the NUL is a blank, never a second byte
+}
+
 TEST(Preprocess, LinePrefixes) {
   RunCases({
       {"", ""},
