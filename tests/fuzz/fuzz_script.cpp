@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,10 @@
 #include "core/plan_cache.h"
 #include "core/raku.h"
 #include "fuzz_host.h"
-#include "math/math.h"
+#include "math/arithmetic_commands.h"
+#include "math/array_commands.h"
+#include "math/math_functions.h"
+#include "math/random.h"
 #include "os/ospath.h"
 
 namespace {
@@ -53,8 +57,19 @@ Outcome RunScript(const std::string& source) {
   return o;
 }
 
+// To standard error, and into the folder RAKUPO_FUZZ_REPORTS names when it is
+// set (in -fork mode the workers' output is not kept).
 void Report(const char* what, const std::string& a, const std::string& b) {
-  std::fprintf(stderr, "%s\n--- with the plan cache\n%s\n--- without it\n%s\n", what, a.c_str(), b.c_str());
+  std::string text = std::string(what) + "\n--- with the plan cache\n" + a + "\n--- without it\n" + b + "\n";
+  std::fputs(text.c_str(), stderr);
+  if (const char* folder = std::getenv("RAKUPO_FUZZ_REPORTS")) {
+    std::string path = std::string(folder) + "/report-" + std::to_string(getpid()) + "-" +
+                       std::to_string(std::hash<std::string>{}(text));
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+      std::fwrite(text.data(), 1, text.size(), f);
+      std::fclose(f);
+    }
+  }
 }
 
 // The plan cache must never change what a script does. A script whose
