@@ -10,7 +10,9 @@
 #include "core/args.h"
 #include "core/chars.h"
 #include "core/raku.h"
-#include "math/math.h"
+#include "math/arithmetic_commands.h"
+#include "math/random.h"
+#include "math/array_commands.h"
 
 namespace raku {
 

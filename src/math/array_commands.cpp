@@ -12,7 +12,9 @@
 #include "base/numbers.h"
 #include "core/raku.h"
 #include "base/sjis.h"
-#include "math/math.h"
+#include "math/array_commands.h"
+#include "math/arithmetic_commands.h"
+#include "math/random.h"
 
 namespace raku {
 

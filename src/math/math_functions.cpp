@@ -10,7 +10,10 @@
 #include "base/numbers.h"
 #include "core/raku.h"
 #include "base/sjis.h"
-#include "math/math.h"
+#include "math/math_functions.h"
+#include "math/arithmetic_commands.h"
+#include "math/random.h"
+#include "math/array_commands.h"
 
 namespace raku {
 

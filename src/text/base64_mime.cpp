@@ -5,7 +5,9 @@
 #include "core/args.h"
 #include "core/raku.h"
 #include "base/sjis.h"
-#include "text/conversions.h"
+#include "text/base64_mime.h"
+#include "text/width_case_kana.h"
+#include "text/code_pages.h"
 
 namespace raku {
 

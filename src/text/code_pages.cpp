@@ -8,7 +8,9 @@
 #include "base/encoding.h"
 #include "core/raku.h"
 #include "base/sjis.h"
-#include "text/conversions.h"
+#include "text/code_pages.h"
+#include "text/width_case_kana.h"
+#include "text/base64_mime.h"
 
 namespace raku {
 

@@ -3,7 +3,7 @@
 #include "base/numbers.h"
 #include "core/raku.h"
 #include "base/sjis.h"
-#include "text/strings.h"
+#include "text/string_args.h"
 
 namespace raku {
 

@@ -7,7 +7,8 @@
 #include "base/encoding.h"
 #include "base/numbers.h"
 #include "core/raku.h"
-#include "text/strings.h"
+#include "text/string_bytes.h"
+#include "text/string_args.h"
 
 namespace raku {
 

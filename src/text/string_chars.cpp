@@ -4,7 +4,8 @@
 #include "base/encoding.h"
 #include "core/raku.h"
 #include "base/sjis.h"
-#include "text/strings.h"
+#include "text/string_chars.h"
+#include "text/string_args.h"
 
 namespace raku {
 

@@ -6,7 +6,8 @@
 #include "base/encoding.h"
 #include "core/raku.h"
 #include "base/sjis.h"
-#include "text/strings.h"
+#include "text/string_cut.h"
+#include "text/string_args.h"
 
 namespace raku {
 

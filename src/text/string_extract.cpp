@@ -6,7 +6,8 @@
 #include "core/args.h"
 #include "core/raku.h"
 #include "base/sjis.h"
-#include "text/strings.h"
+#include "text/string_extract.h"
+#include "text/string_args.h"
 
 namespace raku {
 

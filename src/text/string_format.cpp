@@ -9,7 +9,8 @@
 #include "base/numbers.h"
 #include "core/raku.h"
 #include "base/sjis.h"
-#include "text/strings.h"
+#include "text/string_format.h"
+#include "text/string_args.h"
 
 namespace raku {
 

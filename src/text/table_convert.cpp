@@ -1,7 +1,7 @@
 // Table texts in other forms: tab-separated text and an HTML table.
 #include "core/args.h"
 #include "core/raku.h"
-#include "text/table_commands.h"
+#include "text/table_convert.h"
 #include "text/table_common.h"
 
 namespace raku {

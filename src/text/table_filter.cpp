@@ -7,8 +7,10 @@
 #include "base/numbers.h"
 #include "core/raku.h"
 #include "base/sjis.h"
-#include "text/table_commands.h"
-#include "text/conversions.h"
+#include "text/table_filter.h"
+#include "text/width_case_kana.h"
+#include "text/code_pages.h"
+#include "text/base64_mime.h"
 #include "text/table_common.h"
 
 namespace raku {

@@ -8,7 +8,7 @@
 #include "base/encoding.h"
 #include "core/raku.h"
 #include "base/sjis.h"
-#include "text/table_commands.h"
+#include "text/table_reshape.h"
 #include "text/table_common.h"
 
 namespace raku {

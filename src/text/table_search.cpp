@@ -6,7 +6,7 @@
 #include "base/encoding.h"
 #include "core/raku.h"
 #include "base/sjis.h"
-#include "text/table_commands.h"
+#include "text/table_search.h"
 #include "text/table_common.h"
 #include "text/wildcard.h"
 

@@ -3,7 +3,7 @@
 #include "core/args.h"
 #include "base/encoding.h"
 #include "core/raku.h"
-#include "text/table_commands.h"
+#include "text/table_sort.h"
 #include "text/table_common.h"
 
 namespace raku {

@@ -4,7 +4,7 @@
 #include "base/encoding.h"
 #include "base/numbers.h"
 #include "core/raku.h"
-#include "text/table_commands.h"
+#include "text/table_stats.h"
 #include "text/table_common.h"
 
 namespace raku {

@@ -9,7 +9,7 @@
 #include "core/errors.h"
 #include "core/raku.h"
 #include "fuzz_host.h"
-#include "math/math.h"
+#include "math/random.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
-#include "text/conversions.h"
+#include "text/width_case_kana.h"
+#include "text/code_pages.h"
+#include "text/base64_mime.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -6,7 +6,10 @@
 
 #include "base/encoding.h"
 #include "base/numbers.h"
-#include "math/math.h"
+#include "math/math_functions.h"
+#include "math/arithmetic_commands.h"
+#include "math/random.h"
+#include "math/array_commands.h"
 
 namespace raku {
 namespace {
