@@ -350,6 +350,9 @@ class Calculator {
     auto wholeText = [&]() { return (number ? value : TRakuBase::Quote(value)) + rest; };
     NestGuard level(r, NestGuard::Calculation);
     TStrNum result;
+    // A whole number below 10^15 reads back as itself: its text needs no
+    // second reading.
+    bool whole = false;
     try {
       NestGuard inner(r, NestGuard::Calculation);
       try {
@@ -362,6 +365,7 @@ class Calculator {
         if (v.Kind == 1) {
           r.ValueType = "e";
           result.Str = NumberText(v.Num);
+          whole = v.Num > -1e15L && v.Num < 1e15L && v.Num == std::truncl(v.Num);
         } else {
           r.ValueType = "s";
           result.Str = StrOf(v);
@@ -374,6 +378,7 @@ class Calculator {
       // The group's value read again as an operand, as the outer level does.
       if (r.ValueType == "s") return result.Str;
       r.ValueType = "e";
+      if (whole) return result.Str;
       return NumberText(ToNumber(result.Str));
     } catch (const EPlain& e) {
       throw EPlain(RawText(Msg::CalcError) + e.message + "(" + wholeText() + ")");

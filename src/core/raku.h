@@ -243,6 +243,8 @@ class TRakuBase {
   std::string ReadTerm(const char*& p);
   // Evaluates an argument text as a value expression; sets ValueType.
   std::string EvalValue(std::string_view text);
+  // The same for a text that stays as it is while it is evaluated.
+  std::string EvalValue(const std::string& text);
   std::string EvalValueAt(const char*& p);
   std::string ElementAccess(THashNode* var, const char*& p);
   std::string MemberAccess(THashNode* owner, const char*& p);

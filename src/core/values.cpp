@@ -184,6 +184,11 @@ std::string TRakuBase::EvalValue(std::string_view text) {
   return EvalValueAt(p);
 }
 
+std::string TRakuBase::EvalValue(const std::string& text) {
+  const char* p = text.c_str();
+  return EvalValueAt(p);
+}
+
 std::string TRakuBase::EvalValueAt(const char*& p) {
   std::string v = ReadTerm(p);
   for (;;) {
