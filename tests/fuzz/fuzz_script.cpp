@@ -32,6 +32,9 @@ constexpr std::uint64_t kStepBudget = 20000;
 struct Outcome {
   std::string observed;   // output, error log, status and それ
   bool cutShort = false;  // the step budget ended the run
+  // The random generator's state at the end: a script that seeded it from
+  // the clock (-1で 乱数初期化) ends with another state on every run.
+  std::uint32_t randomState = 0;
 };
 
 Outcome RunScript(const std::string& source) {
@@ -49,6 +52,7 @@ Outcome RunScript(const std::string& source) {
   }
   Outcome o;
   o.cutShort = r.StepsRun > r.StepBudget;
+  o.randomState = RandomSeed(r);
   o.observed = std::move(host.shown);
   o.observed += "\n[shown bytes] " + std::to_string(host.shownBytes);
   o.observed += "\n[log]\n" + r.ErrorLog;
@@ -83,7 +87,7 @@ void CompareWithoutPlanCache(const std::string& source, const Outcome& cached) {
   enabled = true;
   if (plain.cutShort || plain.observed == cached.observed) return;
   Outcome again = RunScript(source);
-  if (again.cutShort || again.observed != cached.observed) return;
+  if (again.cutShort || again.observed != cached.observed || again.randomState != cached.randomState) return;
   Report("a script ran differently without the plan cache", cached.observed, plain.observed);
   __builtin_trap();
 }
