@@ -332,8 +332,7 @@ void TRakuBase::TimesLoop(const std::string& countText) {
   if (count < 1) return;
   f.Counter = 1;
   f.Limit = count;
-  CountWord->SetValue("1");
-  CountWord->Info = "e";
+  CountPass(1);
   EnterBlock(std::move(f), FrameTimes);
 }
 

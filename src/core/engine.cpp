@@ -4,12 +4,12 @@
 #include <cstring>
 #include <optional>
 
-#include "core/chars.h"
 #include "base/encoding.h"
-#include "core/line_prefix.h"
 #include "base/numbers.h"
-#include "core/raku.h"
 #include "base/sjis.h"
+#include "core/chars.h"
+#include "core/line_prefix.h"
+#include "core/raku.h"
 
 namespace raku {
 
@@ -189,17 +189,11 @@ bool TRakuBase::RepeatLoopInPlace() {
       }
       break;
     case FrameTimes:
-      if (f->Counter >= f->Limit) return false;
-      f->Counter += 1;
-      CountWord->SetValue(IntText(f->Counter));
-      CountWord->Info = "e";
-      break;
     case FrameEach:
       if (f->Counter >= f->Limit) return false;
       f->Counter += 1;
-      SetResult((*f->Items)[f->Counter - 1], "s");
-      CountWord->SetValue(IntText(f->Counter));
-      CountWord->Info = "e";
+      if (f->Kind == FrameEach) SetResult((*f->Items)[f->Counter - 1], "s");
+      CountPass(f->Counter);
       break;
     default:
       return false;
@@ -207,6 +201,11 @@ bool TRakuBase::RepeatLoopInPlace() {
   LineNo = f->StartLine;
   Cur = f->Body ? f->Body->c_str() : f->ReturnPos;
   return true;
+}
+
+void TRakuBase::CountPass(std::int64_t pass) {
+  CountWord->SetValue(IntText(pass));
+  CountWord->Info = "e";
 }
 
 void TRakuBase::CheckRunControl() {
@@ -231,26 +230,10 @@ void TRakuBase::CheckRunControl() {
         leave(f.ExitPos);
         break;
       case FrameFor:
-        if (f.Counter == f.Limit) {
-          leave(f.ExitPos);
-        } else {
-          f.Counter += 1;
-          if (THashNode* v = Words.FindAny(f.CounterName, false)) {
-            v->SetValue(IntText(f.Counter));
-            v->Info = "e";
-          }
-          repeat();
-        }
-        break;
       case FrameTimes:
-        if (f.Counter >= f.Limit) {
-          leave(f.ExitPos);
-        } else {
-          f.Counter += 1;
-          CountWord->SetValue(IntText(f.Counter));
-          CountWord->Info = "e";
-          repeat();
-        }
+      case FrameEach:
+        // RepeatLoopInPlace has taken every pass still to go.
+        leave(f.ExitPos);
         break;
       case FrameCall:
       case FrameEvent:
@@ -258,23 +241,11 @@ void TRakuBase::CheckRunControl() {
         SourceName = f.FileName;
         if (f.OwnsScope) Words.PopScope();
         break;
-      case FrameEach:
-        if (f.Counter >= f.Limit) {
-          leave(f.ExitPos);
-        } else {
-          f.Counter += 1;
-          SetResult((*f.Items)[f.Counter - 1], "s");
-          CountWord->SetValue(IntText(f.Counter));
-          CountWord->Info = "e";
-          repeat();
-        }
-        break;
       case FrameWhile: {
         std::string v = Calculate(f.Condition);
         if (ToNumber(v) != 0) {
           f.Counter += 1;
-          CountWord->SetValue(IntText(f.Counter));
-          CountWord->Info = "e";
+          CountPass(f.Counter);
           repeat();
         } else {
           leave(f.ExitPos);

@@ -175,6 +175,8 @@ class TRakuBase {
   void RunNested(const char* pos);
   void CheckRunControl();
   bool RepeatLoopInPlace();
+  // 回数 := the pass just begun.
+  void CountPass(std::int64_t pass);
   TRunControl ReadBlock();
   void CallLabel(THashNode* label);
   // Calls a label (binding the words on ArgStack) and runs it in a level of

@@ -72,8 +72,7 @@ void CmdEach(TRakuBase& r, Args& a) {
   f.Counter = 1;
   f.Limit = static_cast<std::int64_t>(items->size());
   r.SetResult((*items)[0], "s");
-  r.CountWord->SetValue("1");
-  r.CountWord->Info = "e";
+  r.CountPass(1);
   f.Items = std::move(items);
   r.EnterBlock(std::move(f), FrameEach);
 }
@@ -88,8 +87,7 @@ void CmdWhile(TRakuBase& r, Args& a) {
   f.Counter = 1;
   f.Limit = -1;
   f.Condition = cond;
-  r.CountWord->SetValue("1");
-  r.CountWord->Info = "e";
+  r.CountPass(1);
   r.EnterBlock(std::move(f), FrameWhile);
 }
 
