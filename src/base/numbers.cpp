@@ -286,6 +286,20 @@ std::string ReadNumberLiteral(const char*& p) {
   return literal;
 }
 
+// "12", "-3", "0.5": a number text that the calculator reads back as exactly
+// this one number term.
+bool IsPlainNumberText(std::string_view v) {
+  std::size_t i = !v.empty() && v[0] == '-' ? 1 : 0;
+  std::size_t digits = i;
+  while (i < v.size() && IsDigit(v[i])) ++i;
+  if (i == digits) return false;
+  if (i == v.size()) return true;
+  if (v[i] != '.') return false;
+  std::size_t frac = ++i;
+  while (i < v.size() && IsDigit(v[i])) ++i;
+  return i > frac && i == v.size();
+}
+
 std::int64_t TruncInt(long double x) {
   if (std::isnan(x)) return 0;
   constexpr long double kTwo63 = 9223372036854775808.0L;

@@ -35,6 +35,10 @@ std::string ReadNumberLiteral(const char*& p);
 // `fallback` for anything else (fractions, words, out of range).
 std::int64_t StrictInteger(std::string_view text, std::int64_t fallback);
 
+// "12", "-3", "0.5": optional minus, digits, optional fraction with digits;
+// a number text that the calculator reads back as exactly this one term.
+bool IsPlainNumberText(std::string_view v);
+
 // Truncates toward zero into 64 bits, saturating at the ends; NaN gives 0.
 std::int64_t TruncInt(long double x);
 

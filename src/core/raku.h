@@ -42,6 +42,8 @@ namespace raku {
 std::vector<std::string> PatternParticles(const std::string& pattern);
 // Counts one level of nesting for as long as it lives; too deep raises the
 // runaway-recursion error.
+class AssignmentPlans;
+
 class NestGuard {
  public:
   // What a level too deep is reported as: a runaway run, or (in the
@@ -229,6 +231,9 @@ class TRakuBase {
 
   // ---- statement reader (reader.cpp)
   void ReadStatementToken();
+  // Runs the statement at Cur from its plan when it is a plain arithmetic
+  // assignment (assignment_plan.cpp); false when the reader must read it.
+  bool RunPlannedAssignment();
   void ExecuteStatement();
   std::string ReadWord(const char*& p);
   std::string ReadLiteral(const char*& p);
@@ -325,6 +330,7 @@ class TRakuBase {
 
  private:
   std::vector<const Family*> families_;
+  std::shared_ptr<AssignmentPlans> assignmentPlans_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> familyStates_;
   void WordChecks(std::string token);
   void QuestionCondition();

@@ -456,6 +456,7 @@ void TRakuBase::ReadStatementToken() {
     WordChecks(std::move(text));
     return;
   }
+  if (RunPlannedAssignment()) return;
   std::string word = ReadWord(Cur);
   if (word.empty()) {
     std::string ch(1, static_cast<char>(c));

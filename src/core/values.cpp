@@ -17,19 +17,6 @@ namespace {
 
 bool IsTermDelimiter(unsigned char c) { return IsWordDelimiter(c); }
 
-// "12", "-3", "0.5": a number text that the calculator reads back as exactly
-// this one number term.
-bool IsPlainNumberText(std::string_view v) {
-  std::size_t i = !v.empty() && v[0] == '-' ? 1 : 0;
-  std::size_t digits = i;
-  while (i < v.size() && IsDigit(static_cast<unsigned char>(v[i]))) ++i;
-  if (i == digits) return false;
-  if (i == v.size()) return true;
-  if (v[i] != '.') return false;
-  std::size_t frac = ++i;
-  while (i < v.size() && IsDigit(static_cast<unsigned char>(v[i]))) ++i;
-  return i > frac && i == v.size();
-}
 
 // ASCII letters compared without case; double-byte characters byte for byte.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {

@@ -1,0 +1,233 @@
+// Plans of the commonest statement: an assignment whose value is plain
+// arithmetic on variables and numbers ("Sは S+I*7%13", "X = X*2"). The plan
+// keeps what the reader would find in the statement's text (the target, the
+// terms and the operators) and computes the value with the calculator's
+// rules: left to right, * / % ^ before + -, the same special cases, the same
+// text of the result. Anything else, or anything unusual met while running
+// (a name that is not a variable, an error to report), goes to the reader,
+// which reads the statement as if no plan existed; nothing has happened by
+// then, since a plan only reads variables.
+#include <cmath>
+#include <unordered_map>
+
+#include "base/encoding.h"
+#include "base/numbers.h"
+#include "base/sjis.h"
+#include "core/chars.h"
+#include "core/plan_cache.h"
+#include "core/raku.h"
+
+namespace raku {
+
+struct AssignmentPlan {
+  // The statement's bytes, its end included: a plan serves a place only
+  // while the same text stands there.
+  std::string source;
+  bool usable = false;  // false: the statement is not of this kind
+  std::string target;
+  struct Term {
+    bool isNumber = false;
+    long double number = 0;
+    std::string name;
+  };
+  std::vector<Term> terms;
+  std::vector<char> operators;  // between terms: + - * / % ^
+};
+
+class AssignmentPlans {
+ public:
+  std::unordered_map<const char*, AssignmentPlan> byPlace;
+};
+
+namespace {
+
+constexpr std::size_t kMaxPlans = 100000;
+
+bool IsPlainOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '%' || c == '^'; }
+bool IsMultiplying(char c) { return c == '*' || c == '/' || c == '%' || c == '^'; }
+
+// Reads a word as the statement reader does: up to a word delimiter, a
+// double-byte character as a unit.
+std::string_view WordAt(const char*& p) {
+  const char* start = p;
+  while (!IsWordDelimiter(static_cast<unsigned char>(*p))) p += CharLen(p);
+  return std::string_view(start, static_cast<std::size_t>(p - start));
+}
+
+// Fills `plan` from the statement at `start`; false when it is not a plain
+// arithmetic assignment.
+bool Compile(const char* start, AssignmentPlan& plan) {
+  static const std::string& kHa = Sj("は");
+  static const std::string& kNo = Sj("の");
+  static const std::string& kAnd = Sj("そして");
+  const char* p = start;
+  unsigned char c = static_cast<unsigned char>(*p);
+  if (IsWordDelimiter(c) || IsDigit(c) || c == '$' || IsHeredocStart(p)) return false;
+  std::string_view word = WordAt(p);
+  if (word.empty() || word == kAnd) return false;
+  // The reader's word checks, in their order: "=", "&", a word ending in
+  // の, a word ending in は.
+  const char* q = p;
+  SkipSeparators(q);
+  const char* value;
+  if (*q == '=' && q[1] != '=') {
+    plan.target = std::string(word);
+    value = q + 1;
+  } else if (*q == '&') {
+    return false;
+  } else if (EndsWithChar(word, kNo)) {
+    return false;
+  } else if (EndsWithChar(word, kHa)) {
+    plan.target = std::string(word.substr(0, word.size() - kHa.size()));
+    value = p;
+  } else {
+    return false;
+  }
+  if (plan.target.empty() || FindAtBoundary(plan.target, "#") != std::string::npos) return false;
+  // The value: terms and single operators, blanks between them, up to the end
+  // of the statement.
+  p = value;
+  auto skipBlanks = [&]() { SkipBlanks(p); };
+  auto readTerm = [&]() -> bool {
+    skipBlanks();
+    AssignmentPlan::Term term;
+    unsigned char t = static_cast<unsigned char>(*p);
+    if (IsDigit(t)) {
+      std::string literal = ReadNumberLiteral(p);
+      term.isNumber = true;
+      term.number = ToNumber(literal);
+    } else {
+      if (IsWordDelimiter(t) || t == '$' || IsHeredocStart(p)) return false;
+      std::string_view name = WordAt(p);
+      if (name.empty() || *p == '(' || *p == '#') return false;
+      if (EndsWithChar(name, kNo) && name.size() > kNo.size()) return false;
+      term.name = std::string(name);
+    }
+    plan.terms.push_back(std::move(term));
+    return true;
+  };
+  if (!readTerm()) return false;
+  for (;;) {
+    skipBlanks();
+    char ch = *p;
+    if (ch == '\0' || ch == '\r' || ch == '\n' || ch == ';') break;
+    if (!IsPlainOperator(ch) || IsOperatorChar(static_cast<unsigned char>(p[1]))) return false;
+    plan.operators.push_back(ch);
+    ++p;
+    skipBlanks();
+    if (!readTerm()) return false;
+  }
+  if (plan.operators.empty()) return false;
+  plan.source.assign(start, static_cast<std::size_t>(p - start) + 1);  // the end's byte too
+  return true;
+}
+
+bool SameText(const char* at, const std::string& source) {
+  for (std::size_t i = 0; i < source.size(); ++i)
+    if (at[i] != source[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+bool TRakuBase::RunPlannedAssignment() {
+  if (!PlanCacheEnabled() || !ArgStack.Empty()) return false;
+  if (!assignmentPlans_) assignmentPlans_ = std::make_shared<AssignmentPlans>();
+  auto& plans = assignmentPlans_->byPlace;
+  auto it = plans.find(Cur);
+  if (it != plans.end() && it->second.usable && !SameText(Cur, it->second.source)) {
+    plans.erase(it);
+    it = plans.end();
+  }
+  if (it == plans.end()) {
+    if (plans.size() >= kMaxPlans) plans.clear();
+    AssignmentPlan plan;
+    plan.usable = Compile(Cur, plan);
+    it = plans.emplace(Cur, std::move(plan)).first;
+  }
+  const AssignmentPlan& plan = it->second;
+  if (!plan.usable) return false;
+
+  // The terms' numbers, as the calculator reads them.
+  auto termValue = [&](std::size_t i, long double& out) -> bool {
+    const AssignmentPlan::Term& term = plan.terms[i];
+    if (term.isNumber) {
+      out = term.number;
+      return true;
+    }
+    THashNode* n = Words.FindAny(term.name, false);
+    if (!n || n->Kind != KindVariable) return false;
+    const std::string& text = n->Value();
+    // A first term typed as a number is handed on as its text: only a plain
+    // number text reads back as that one number.
+    if (i == 0 && TypeLetterOf(n->Info) == "e" && !IsPlainNumberText(text)) return false;
+    out = ToNumber(text);
+    return true;
+  };
+  auto apply = [](long double l, char op, long double r, long double& out) -> bool {
+    switch (op) {
+      case '+':
+        out = l + r;
+        return true;
+      case '-':
+        out = l - r;
+        return true;
+      case '*':
+        out = l * r;
+        return true;
+      case '/':
+        out = r == 0 ? 0 : l / r;
+        return true;
+      case '%': {
+        if (r == 0) {
+          out = 0;
+          return true;
+        }
+        std::int64_t a = TruncInt(l), b = TruncInt(r);
+        if (b == 0) return false;  // the calculator reports it
+        out = b == -1 ? 0 : static_cast<long double>(a % b);
+        return true;
+      }
+      default:  // '^'
+        if (r == 0)
+          out = 1;
+        else if (l == 0 && r > 0)
+          out = 0;
+        else if (l < 0 && std::truncl(r) != r)
+          return false;  // the calculator reports it
+        else
+          out = std::pow(l, r);
+        return true;
+    }
+  };
+  // * / % ^ bind before + -, each level from left to right.
+  std::size_t i = 0;
+  auto product = [&](long double& out) -> bool {
+    if (!termValue(i, out)) return false;
+    while (i < plan.operators.size() && IsMultiplying(plan.operators[i])) {
+      long double r;
+      if (!termValue(i + 1, r) || !apply(out, plan.operators[i], r, out)) return false;
+      ++i;
+    }
+    return true;
+  };
+  long double total;
+  if (!product(total)) return false;
+  while (i < plan.operators.size()) {
+    char op = plan.operators[i++];
+    long double r;
+    if (!product(r)) return false;
+    total = op == '+' ? total + r : total - r;
+  }
+  std::string text = NumberText(total);
+  bool whole = total > -1e15L && total < 1e15L && total == std::truncl(total);
+  if (!whole) text = NumberText(ToNumber(text));  // the value read back once, as the calculator's group
+  ValueType = "e";
+  THashNode* node = Words.FindAny(plan.target, false);
+  if (!node) node = NewVariable(plan.target);
+  Cur += plan.source.size() - 1;
+  StoreWhole(node, plan.target, std::move(text), "e");
+  return true;
+}
+
+}  // namespace raku
