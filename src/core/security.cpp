@@ -4,40 +4,15 @@
 #include <fstream>
 
 #include "base/encoding.h"
+#include "base/sjis.h"
+#include "core/raku.h"
+#include "os/ini_file.h"
 #include "os/ospath.h"
 #include "os/platform.h"
-#include "core/raku.h"
-#include "base/sjis.h"
 
 namespace raku {
 
 namespace {
-
-// The value of `key` in `[section]` of an INI file (Shift-JIS bytes), or "".
-std::string ReadIniValue(const std::string& path, const std::string& section, const std::string& key) {
-  std::string bytes;
-  if (!ReadFileBytes(path, bytes)) return "";
-  std::vector<std::string> lines;
-  SplitLines(bytes, lines);
-  auto lower = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  bool inSection = false;
-  for (const auto& raw : lines) {
-    std::string line = TrimBlankStr(raw);
-    if (line.empty() || line[0] == ';') continue;
-    if (line.front() == '[' && line.back() == ']') {
-      inSection = lower(TrimBlankStr(line.substr(1, line.size() - 2))) == lower(section);
-      continue;
-    }
-    if (!inSection) continue;
-    std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    if (lower(TrimBlankStr(line.substr(0, eq))) == lower(key)) return TrimBlankStr(line.substr(eq + 1));
-  }
-  return "";
-}
 
 std::string FileNamePart(std::string_view path) {
   std::string folder = FolderPart(path);
@@ -51,8 +26,10 @@ int TRakuBase::EffectiveSecurityLevel() {
   std::string value;
   std::string beside = ScriptDir + "security.ini";
   std::string runtime = FromOsPath(ExecutableFolder()) + "security.ini";
-  if (FileExists(beside)) value = ReadIniValue(beside, FileNamePart(MainPath), "security");
-  else if (FileExists(runtime)) value = ReadIniValue(runtime, MainPath, "security");
+  if (FileExists(beside))
+    value = ReadIniValue(beside, FileNamePart(MainPath), "security");
+  else if (FileExists(runtime))
+    value = ReadIniValue(runtime, MainPath, "security");
   char first = value.empty() ? 'M' : static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
   SecurityLevel = first == 'H' ? 2 : first == 'L' ? 0 : 1;
   return SecurityLevel;

@@ -19,8 +19,10 @@ std::string ToOsPath(std::string_view sjisPath) {
   s.reserve(sjisPath.size());
   for (std::size_t i = 0; i < sjisPath.size();) {
     std::size_t len = CharLen(sjisPath, i);
-    if (len == 1 && sjisPath[i] == '\\') s.push_back('/');
-    else s.append(sjisPath.substr(i, len));
+    if (len == 1 && sjisPath[i] == '\\')
+      s.push_back('/');
+    else
+      s.append(sjisPath.substr(i, len));
     i += len;
   }
   return SjisToUtf8(s);
@@ -86,8 +88,10 @@ std::string AbsoluteFolder(std::string_view sjisPath) {
   std::string os = ToOsPath(folder.empty() ? std::string(".") : folder);
   char buf[PATH_MAX];
   std::string result;
-  if (realpath(os.c_str(), buf)) result = FromOsPath(buf);
-  else result = folder.empty() ? CurrentFolder() : folder;
+  if (realpath(os.c_str(), buf))
+    result = FromOsPath(buf);
+  else
+    result = folder.empty() ? CurrentFolder() : folder;
   if (result.empty() || result.back() != '/') result += '/';
   return result;
 }

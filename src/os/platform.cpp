@@ -33,8 +33,7 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 
 std::string HomeFolder() {
   if (const char* h = std::getenv("HOME"); h && *h) return WithSlash(h);
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
-    return WithSlash(pw->pw_dir);
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return WithSlash(pw->pw_dir);
   return "/";
 }
 
@@ -66,8 +65,7 @@ std::string ShellValue(std::string_view v) {
 
 // The entries of user-dirs.dirs: XDG_DESKTOP_DIR="$HOME/Desktop" and the like,
 // with $HOME (or ${HOME}) at the start replaced by the home folder.
-std::map<std::string, std::string> ReadUserDirs(const std::string& configHome,
-                                                const std::string& home) {
+std::map<std::string, std::string> ReadUserDirs(const std::string& configHome, const std::string& home) {
   std::map<std::string, std::string> dirs;
   std::ifstream in(configHome + "user-dirs.dirs");
   std::string line;
@@ -123,8 +121,7 @@ std::string Distribution() {
   }
   // "Linux" already leads the OS name: "Debian GNU/Linux" reads as "Debian".
   constexpr std::string_view kGnuLinux = " GNU/Linux";
-  if (name.size() > kGnuLinux.size() &&
-      name.compare(name.size() - kGnuLinux.size(), kGnuLinux.size(), kGnuLinux) == 0)
+  if (name.size() > kGnuLinux.size() && name.compare(name.size() - kGnuLinux.size(), kGnuLinux.size(), kGnuLinux) == 0)
     name.resize(name.size() - kGnuLinux.size());
   if (name.empty()) return "";
   return version.empty() ? name : name + " " + version;
