@@ -10,6 +10,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "base/csvdb.h"
 #include "base/encoding.h"
 #include "base/numbers.h"
 #include "base/sjis.h"
@@ -25,10 +26,17 @@ struct AssignmentPlan {
   std::string source;
   bool usable = false;  // false: the statement is not of this kind
   std::string target;
+  // A#I は ...: the element's index variable (empty for a whole variable).
+  std::string targetIndex;
   struct Term {
     bool isNumber = false;
     long double number = 0;
     std::string name;
+    // A#I: the element of `name` at the row `index` gives (a variable, or a
+    // number literal's text).
+    bool isElement = false;
+    bool indexIsNumber = false;
+    std::string index;
   };
   std::vector<Term> terms;
   std::vector<char> operators;  // between terms: + - * / % ^
@@ -54,6 +62,8 @@ std::string_view WordAt(const char*& p) {
   return std::string_view(start, static_cast<std::size_t>(p - start));
 }
 
+bool CompileValue(const char* value, AssignmentPlan& plan, const char* start);
+
 // Fills `plan` from the statement at `start`; false when it is not a plain
 // arithmetic assignment.
 bool Compile(const char* start, AssignmentPlan& plan) {
@@ -65,6 +75,28 @@ bool Compile(const char* start, AssignmentPlan& plan) {
   if (IsWordDelimiter(c) || IsDigit(c) || c == '$' || IsHeredocStart(p)) return false;
   std::string_view word = WordAt(p);
   if (word.empty() || word == kAnd) return false;
+  if (*p == '#') {
+    // A#Iは ...: the index word carries the は; the reader splits it off.
+    // The name itself must go through the reader's word checks unnoticed.
+    static const std::string& kKai = Sj("回");
+    static const std::string& kTe = Sj("て");
+    static const std::string& kMoshi = Sj("もし");
+    if (EndsWithChar(word, kNo) || EndsWithChar(word, kHa) || EndsWithChar(word, kKai) || EndsWithChar(word, kTe) ||
+        word == kMoshi || HasOkurigana(word))
+      return false;
+    ++p;
+    unsigned char i = static_cast<unsigned char>(*p);
+    if (IsWordDelimiter(i) || IsDigit(i) || i == '$' || i == '+' || IsHeredocStart(p)) return false;
+    std::string_view index = WordAt(p);
+    if (!EndsWithChar(index, kHa) || index.size() <= kHa.size()) return false;
+    const char* after = p;
+    SkipBlanks(after);
+    if (*after == '#' || *after == '=' || *after == '&') return false;
+    plan.target = std::string(word);
+    plan.targetIndex = std::string(index.substr(0, index.size() - kHa.size()));
+    if (FindAtBoundary(plan.target, "#") != std::string::npos) return false;
+    return CompileValue(p, plan, start);
+  }
   // The reader's word checks, in their order: "=", "&", a word ending in
   // の, a word ending in は.
   const char* q = p;
@@ -84,9 +116,14 @@ bool Compile(const char* start, AssignmentPlan& plan) {
     return false;
   }
   if (plan.target.empty() || FindAtBoundary(plan.target, "#") != std::string::npos) return false;
-  // The value: terms and single operators, blanks between them, up to the end
-  // of the statement.
-  p = value;
+  return CompileValue(value, plan, start);
+}
+
+// The value: terms and single operators, blanks between them, up to the end
+// of the statement.
+bool CompileValue(const char* value, AssignmentPlan& plan, const char* start) {
+  static const std::string& kNo = Sj("の");
+  const char* p = value;
   auto skipBlanks = [&]() { SkipBlanks(p); };
   auto readTerm = [&]() -> bool {
     skipBlanks();
@@ -99,9 +136,27 @@ bool Compile(const char* start, AssignmentPlan& plan) {
     } else {
       if (IsWordDelimiter(t) || t == '$' || IsHeredocStart(p)) return false;
       std::string_view name = WordAt(p);
-      if (name.empty() || *p == '(' || *p == '#') return false;
+      if (name.empty() || *p == '(') return false;
       if (EndsWithChar(name, kNo) && name.size() > kNo.size()) return false;
       term.name = std::string(name);
+      if (*p == '#') {
+        ++p;
+        unsigned char i = static_cast<unsigned char>(*p);
+        if (IsDigit(i)) {
+          term.index = ReadNumberLiteral(p);
+          term.indexIsNumber = true;
+        } else {
+          if (IsWordDelimiter(i) || i == '$' || IsHeredocStart(p)) return false;
+          std::string_view index = WordAt(p);
+          if (index.empty() || *p == '(' || *p == '#') return false;
+          if (EndsWithChar(index, kNo) && index.size() > kNo.size()) return false;
+          term.index = std::string(index);
+        }
+        term.isElement = true;
+        const char* after = p;
+        SkipBlanks(after);
+        if (*after == '#') return false;  // a column: left to the reader
+      }
     }
     plan.terms.push_back(std::move(term));
     return true;
@@ -157,6 +212,27 @@ bool TRakuBase::RunPlannedAssignment() {
     }
     THashNode* n = Words.FindAny(term.name, false);
     if (!n || n->Kind != KindVariable) return false;
+    if (term.isElement) {
+      // As the element reader: the row the index gives, one cell as itself,
+      // several as their CSV text, none as "".
+      long long row;
+      if (term.indexIsNumber) {
+        row = StrictInteger(term.index, -1);
+      } else {
+        THashNode* index = Words.FindAny(term.index, false);
+        if (!index || index->Kind != KindVariable) return false;
+        row = StrictInteger(index->Value(), -1);
+      }
+      const TCsvDb& table = n->Table();
+      std::string cell;
+      if (row >= 0 && static_cast<std::size_t>(row) < table.RowCount()) {
+        const TCsvCells& cells = table.Rows[static_cast<std::size_t>(row)];
+        cell = cells.size() == 1 ? cells[0] : TCsvDb::RowText(cells);
+        if (i == 0 && cells.size() == 1 && GuessType(cell) == "e" && !IsPlainNumberText(cell)) return false;
+      }
+      out = ToNumber(cell);
+      return true;
+    }
     const std::string& text = n->Value();
     // A first term typed as a number is handed on as its text: only a plain
     // number text reads back as that one number.
@@ -222,6 +298,25 @@ bool TRakuBase::RunPlannedAssignment() {
   std::string text = NumberText(total);
   bool whole = total > -1e15L && total < 1e15L && total == std::truncl(total);
   if (!whole) text = NumberText(ToNumber(text));  // the value read back once, as the calculator's group
+  if (!plan.targetIndex.empty()) {
+    // A#Iは ...: the reader would take I's value as a whole number written
+    // out, read that text back as the row, and set the row in A's table.
+    THashNode* var = Words.FindAny(plan.target, false);
+    if (!var || var->Kind != KindVariable || var->Reserved) return false;
+    THashNode* index = Words.FindAny(plan.targetIndex, false);
+    if (!index || index->Kind != KindVariable) return false;
+    // A word named like the index with its は would be taken whole.
+    static const std::string& kHa = Sj("は");
+    if (Words.FindAny(plan.targetIndex + kHa, false)) return false;
+    std::int64_t row = TruncInt(ToNumber(index->Value()));
+    constexpr std::int64_t kMaxIndex = 1 << 24;
+    if (row < 0 || row > kMaxIndex) return false;
+    ValueType = "e";
+    Cur += plan.source.size() - 1;
+    var->SetRow(static_cast<std::size_t>(row), text);
+    var->Info = "s";
+    return true;
+  }
   ValueType = "e";
   THashNode* node = Words.FindAny(plan.target, false);
   if (!node) node = NewVariable(plan.target);

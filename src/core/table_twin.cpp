@@ -23,7 +23,28 @@ std::size_t TTableTwin::WidestRow() const {
   return 0;
 }
 
+namespace {
+
+// A cell that is written as itself and read back unchanged: not empty, no
+// blank at either end, nothing that asks for quotes.
+bool IsPlainCell(std::string_view cell) {
+  if (cell.empty() || static_cast<unsigned char>(cell.front()) <= 0x20 ||
+      static_cast<unsigned char>(cell.back()) <= 0x20)
+    return false;
+  return cell.find_first_of(",\"\r\n") == std::string_view::npos && cell.find("ID") == std::string_view::npos;
+}
+
+bool IsPlainRow(const TCsvCells& row) {
+  for (const auto& cell : row)
+    if (!IsPlainCell(cell)) return false;
+  return !row.empty();
+}
+
+}  // namespace
+
 TCsvCells TTableTwin::WrittenAndRead(const TCsvCells& row, std::size_t width) {
+  // Plain cells at full width come back as they are.
+  if (row.size() == width && IsPlainRow(row)) return row;
   std::string line;
   if (!row.empty()) {
     line = TCsvDb::RowText(row);
@@ -85,9 +106,13 @@ void TTableTwin::Settle() {
 
 void TTableTwin::SetRow(std::size_t row, std::string_view rowCsv) {
   GrowTo(row + 1);
-  TCsvDb one;
-  one.LoadCsv(rowCsv);
-  Write(row, one.Rows.empty() ? TCsvCells{} : std::move(one.Rows[0]));
+  if (IsPlainCell(rowCsv)) {
+    Write(row, TCsvCells{std::string(rowCsv)});
+  } else {
+    TCsvDb one;
+    one.LoadCsv(rowCsv);
+    Write(row, one.Rows.empty() ? TCsvCells{} : std::move(one.Rows[0]));
+  }
   Settle();
 }
 

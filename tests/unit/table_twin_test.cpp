@@ -43,7 +43,7 @@ TEST(TableTwin, AgreesWithRewritingTheText) {
   // wider than the rest, gaps of rows that do not exist yet.
   const std::vector<std::string> starts = {"", "a,b\r\n\r\nc\r\n", "x", "1,,\r\n2\r\n", "\"q\"\"\",\"l\r\nm\"\r\n"};
   const std::vector<std::string> values = {"",        "v",          "a,b",    "a,",  ",",         ",,z",
-                                           "\"x,y\"", "\"l\r\nm\"", "p\r\nq", " s ", "\" s \",t", "\"\""};
+                                           "\"x,y\"", "\"l\r\nm\"", "p\r\nq", " s ", "\" s \",t", "\"\"", "12", "xIDy"};
   std::mt19937 random(12345);
   for (int round = 0; round < 400; ++round) {
     std::string text = starts[round % starts.size()];
