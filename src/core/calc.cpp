@@ -41,6 +41,10 @@ struct ExpressionPlan {
   std::vector<std::int32_t> tokenAt;  // offset -> index into tokens, -1: not planned
   std::vector<PlannedToken> tokens;
 
+  // As the rest of a group "(" + first term + text + ")": whether reading the
+  // group would end exactly at its closing parenthesis (-1: not known yet).
+  std::int8_t closesGroup = -1;
+
   explicit ExpressionPlan(std::string t) : text(std::move(t)), tokenAt(text.size() + 1, -1) {}
   const PlannedToken* At(std::size_t offset) const {
     std::int32_t i = tokenAt[offset];
@@ -348,6 +352,20 @@ class Calculator {
   // with one plan for `rest` whatever the first term's value).
   static std::string CalculateAfterTerm(TRakuBase& r, const std::string& value, bool number, const char* rest) {
     auto wholeText = [&]() { return (number ? value : TRakuBase::Quote(value)) + rest; };
+    std::shared_ptr<ExpressionPlan> plan = PlanFor(rest);
+    if (plan->closesGroup < 0) {
+      // The whole text is read as one group first; a parenthesis of the rest
+      // that closes it early or leaves it open changes what is read.
+      std::string group = "(" + plan->text + ")";
+      const char* q = group.c_str();
+      try {
+        r.ReadParenthesised(q);
+        plan->closesGroup = *q == '\0' ? 1 : 0;
+      } catch (const std::exception&) {
+        plan->closesGroup = 0;
+      }
+    }
+    if (!plan->closesGroup) return Calculate(r, "(" + wholeText() + ")");
     NestGuard level(r, NestGuard::Calculation);
     TStrNum result;
     // A whole number below 10^15 reads back as itself: its text needs no
@@ -356,7 +374,6 @@ class Calculator {
     try {
       NestGuard inner(r, NestGuard::Calculation);
       try {
-        std::shared_ptr<ExpressionPlan> plan = PlanFor(rest);
         Calculator c(r, plan.get());
         c.tok_.Str = value;
         c.tok_.Kind = number ? 1 : 0;
