@@ -125,6 +125,7 @@ std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
     LooseBinding = true;
     if (fn->Kind == KindCommand) {
       Dispatch(fn);
+      if (!Cur) throw EProgramEnded{};
       if (!ArgStack.Empty()) Fail(Msg::TooManyArgs, {fn->Name, TakeLeftoverWords()});
       value = ResultWord->Value();
       type = ResultWord->Info;

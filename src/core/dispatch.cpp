@@ -177,6 +177,7 @@ void TRakuBase::WordChecks(std::string token) {
 void TRakuBase::RunWordNow(THashNode* word) {
   if (word->Kind == KindCommand) {
     Dispatch(word);
+    if (!Cur) throw EProgramEnded{};
   } else if (word->Kind == KindLabel) {
     CallLabelAsFunction(word, true);
   }

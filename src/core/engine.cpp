@@ -102,6 +102,9 @@ void TRakuBase::Run() {
       lastFrames = RunStack.Count();
       ReadStatementToken();
       if (HandlerRunning) UpdateHandlerRun();
+    } catch (const EProgramEnded&) {
+      ArgStack.Clear();
+      break;
     } catch (const ERaku& e) {
       RecoverAfterError(stepStart, last);
       HandleRunError(e.message, true);

@@ -21,6 +21,11 @@ struct ERaku : std::exception {
   std::string message;  // Shift-JIS, "[エラー] file(N行目): ..."
 };
 
+// Thrown when the program ends (おわり) in the middle of a statement, from a
+// command run as a value: the rest of the statement is not read. The run
+// loop stops on it; it is no error.
+struct EProgramEnded {};
+
 [[noreturn]] inline void Fail(Msg id, std::initializer_list<std::string_view> args = {}) {
   throw EPlain(Text(id, args));
 }

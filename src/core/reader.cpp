@@ -90,8 +90,15 @@ std::string TRakuBase::ReadLiteral(const char*& p) {
   q += xlen;
   for (;;) {
     if (!*q) Fail(Msg::LiteralNoEndHeredoc, {term});
+    // "\" and "￥" escape the next character, as the preprocessor and the
+    // expansion read them, so an escaped terminator does not end the text.
     if (*q == '\\' && q[1]) {
       ++q;
+      StepChar(q);
+      continue;
+    }
+    if (q[0] == '\x81' && q[1] == '\x8F' && q[2]) {
+      q += 2;
       StepChar(q);
       continue;
     }

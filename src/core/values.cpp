@@ -81,6 +81,8 @@ std::string TRakuBase::RunCommandAsTerm(THashNode* command) {
   {
     ArgStackAside aside(*this);
     Dispatch(command);
+    // The command ended the program: nothing of the statement around it runs.
+    if (!Cur) throw EProgramEnded{};
     value = ResultWord->Value();
     type = ResultWord->Info;
   }
