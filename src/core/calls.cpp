@@ -124,8 +124,9 @@ std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
     } loose{LooseBinding, LooseBinding};
     LooseBinding = true;
     if (fn->Kind == KindCommand) {
+      const char* reading = Cur;
       Dispatch(fn);
-      if (!Cur) throw EProgramEnded{};
+      if (reading && !Cur) throw EProgramEnded{};
       if (!ArgStack.Empty()) Fail(Msg::TooManyArgs, {fn->Name, TakeLeftoverWords()});
       value = ResultWord->Value();
       type = ResultWord->Info;

@@ -176,8 +176,9 @@ void TRakuBase::WordChecks(std::string token) {
 
 void TRakuBase::RunWordNow(THashNode* word) {
   if (word->Kind == KindCommand) {
+    const char* reading = Cur;
     Dispatch(word);
-    if (!Cur) throw EProgramEnded{};
+    if (reading && !Cur) throw EProgramEnded{};
   } else if (word->Kind == KindLabel) {
     CallLabelAsFunction(word, true);
   }

@@ -80,9 +80,10 @@ std::string TRakuBase::RunCommandAsTerm(THashNode* command) {
   std::string value, type;
   {
     ArgStackAside aside(*this);
+    const char* reading = Cur;
     Dispatch(command);
     // The command ended the program: nothing of the statement around it runs.
-    if (!Cur) throw EProgramEnded{};
+    if (reading && !Cur) throw EProgramEnded{};
     value = ResultWord->Value();
     type = ResultWord->Info;
   }
