@@ -28,6 +28,7 @@ struct AssignmentPlan {
   std::string target;
   // A#I は ...: the element's index variable (empty for a whole variable).
   std::string targetIndex;
+  std::string targetIndexWord;  // the index as written, with its は
   struct Term {
     bool isNumber = false;
     long double number = 0;
@@ -94,6 +95,7 @@ bool Compile(const char* start, AssignmentPlan& plan) {
     if (*after == '#' || *after == '=' || *after == '&') return false;
     plan.target = std::string(word);
     plan.targetIndex = std::string(index.substr(0, index.size() - kHa.size()));
+    plan.targetIndexWord = std::string(index);
     if (FindAtBoundary(plan.target, "#") != std::string::npos) return false;
     return CompileValue(p, plan, start);
   }
@@ -306,8 +308,7 @@ bool TRakuBase::RunPlannedAssignment() {
     THashNode* index = Words.FindAny(plan.targetIndex, false);
     if (!index || index->Kind != KindVariable) return false;
     // A word named like the index with its は would be taken whole.
-    static const std::string& kHa = Sj("は");
-    if (Words.FindAny(plan.targetIndex + kHa, false)) return false;
+    if (Words.FindAny(plan.targetIndexWord, false)) return false;
     std::int64_t row = TruncInt(ToNumber(index->Value()));
     constexpr std::int64_t kMaxIndex = 1 << 24;
     if (row < 0 || row > kMaxIndex) return false;
