@@ -7,8 +7,10 @@
 #include "base/numbers.h"
 #include "base/sjis.h"
 #include "core/args.h"
+#include "core/binding.h"
 #include "core/chars.h"
 #include "core/raku.h"
+#include "core/word_steps.h"
 
 namespace raku {
 
@@ -16,23 +18,6 @@ namespace {
 
 bool IsCallable(const THashNode* n) {
   return n && (n->Kind == KindCommand || n->Kind == KindLabel || n->Kind == KindDll);
-}
-
-// Particles accepted in place of a slot's particle.
-bool ParticleMatches(std::string_view word, const std::string& slot) {
-  if (slot.empty()) return true;
-  if (EndsWithChar(word, slot)) return true;
-  static const std::string& to = Sj("と");
-  static const std::string& no = Sj("の");
-  static const std::string& wo = Sj("を");
-  static const std::string& ni = Sj("に");
-  static const std::string& he = Sj("へ");
-  auto ends = [&](const std::string& p) { return EndsWithChar(word, p); };
-  if (slot == to || slot == no) return ends(wo);
-  if (slot == wo) return ends(to) || ends(no);
-  if (slot == ni) return ends(he);
-  if (slot == he) return ends(ni);
-  return false;
 }
 
 }  // namespace
@@ -75,98 +60,77 @@ bool TRakuBase::SplitParticleCommand(const std::string& word, std::string& argum
 }
 
 void TRakuBase::WordChecks(std::string token) {
-  static const std::string& kNo = Sj("の");
   static const std::string& kHa = Sj("は");
   static const std::string& kKai = Sj("回");
   static const std::string& kNoToki = Sj("の時");
-  static const std::string& kTe = Sj("て");
-  static const std::string& kMoshi = Sj("もし");
-  static const std::string& kRepeat = Sj("繰返");
-  static const std::string& kEach = Sj("反復");
-  static const std::string& kLoop = Sj("ループ");
 
-  const char* p = Cur;
-  SkipSeparators(p);
-  // 1. Assignment with "=".
-  if (*p == '=' && p[1] != '=') {
-    Cur = p + 1;
-    Assign(token, Cur);
-    return;
+  switch (EarlyWordStep(token, Cur)) {
+    case WordStep::Assign:
+      SkipSeparators(Cur);
+      ++Cur;
+      Assign(token, Cur);
+      return;
+    case WordStep::Concat:
+      if (THashNode* n = Words.FindAny(token, false); n && n->Kind == KindVariable) token = Quote(n->Value());
+      token += ReadConcatChain(Cur);
+      token += ReadParticle(Cur);
+      ArgStack.Push(std::move(token));
+      return;
+    case WordStep::Owner:
+      ArgStack.Push(std::move(token));
+      if (*Cur) ReadStatementToken();
+      return;
+    case WordStep::Topic:
+      token.resize(token.size() - kHa.size());
+      Assign(token, Cur);
+      return;
+    case WordStep::Times:
+      token.resize(token.size() - kKai.size());
+      TimesLoop(token);
+      return;
+    case WordStep::Choice:
+      token.resize(token.size() - kNoToki.size());
+      CaseChoice(token);
+      return;
+    case WordStep::TeForm: {
+      // Runs its command at once; a word that names none goes on below.
+      THashNode* n = Words.FindAny(token, true);
+      if (IsCallable(n)) {
+        if (*Cur == '(') {
+          FunctionCallStatement(n, token);
+          return;
+        }
+        RunWordNow(n);
+        return;
+      }
+      std::string argument;
+      if (*Cur != '(' && SplitParticleCommand(token, argument, n)) {
+        ArgStack.Push(std::move(argument));
+        RunWordNow(n);
+        return;
+      }
+      break;
+    }
+    default:
+      break;
   }
-  // 2. Concatenation with "&".
-  if (*p == '&' && p[1] != '&') {
-    if (THashNode* n = Words.FindAny(token, false); n && n->Kind == KindVariable) token = Quote(n->Value());
-    token += ReadConcatChain(Cur);
-    token += ReadParticle(Cur);
-    ArgStack.Push(std::move(token));
-    return;
-  }
-  // 3. A word ending in "の" binds to the word after it.
-  if (EndsWithChar(token, kNo) && !EndsWithChar(token, kNoToki)) {
-    ArgStack.Push(std::move(token));
-    if (*Cur) ReadStatementToken();
-    return;
-  }
-  // 4. "Aは ..." assigns the rest of the statement.
-  if (EndsWithChar(token, kHa)) {
-    token.resize(token.size() - kHa.size());
-    Assign(token, Cur);
-    return;
-  }
-  // 5. "N回" starts a count loop.
-  if (EndsWithChar(token, kKai) && token.size() > kKai.size()) {
-    token.resize(token.size() - kKai.size());
-    TimesLoop(token);
-    return;
-  }
-  // 6. A choice of 条件分岐.
-  if (EndsWithChar(token, kNoToki)) {
-    token.resize(token.size() - kNoToki.size());
-    CaseChoice(token);
-    return;
-  }
-  // 7. The て form runs its command at once.
-  if (EndsWithChar(token, kTe)) {
-    THashNode* n = Words.FindAny(token, true);
-    if (IsCallable(n)) {
-      if (*Cur == '(') {
+  switch (LateWordStep(token, Cur)) {
+    case WordStep::Head:
+      ArgStack.Push(std::move(token));
+      ExecuteStatement();
+      return;
+    case WordStep::Call:
+      if (THashNode* n = Words.FindAny(token, true); IsCallable(n)) {
         FunctionCallStatement(n, token);
         return;
       }
-      RunWordNow(n);
-      return;
-    }
-    std::string argument;
-    if (*Cur != '(' && SplitParticleCommand(token, argument, n)) {
-      ArgStack.Push(std::move(argument));
-      RunWordNow(n);
-      return;
-    }
+      break;
+    default:
+      break;
   }
-  // 8, 9. Heads that read their own block.
-  // Only a word that begins as one of the heads can strip down to it.
-  auto mayBeHead = [&](const std::string& head) { return token.compare(0, 2, head, 0, 2) == 0; };
-  bool head = token == kMoshi;
-  if (!head && (mayBeHead(kRepeat) || mayBeHead(kEach) || mayBeHead(kLoop))) {
-    std::string stripped = StripOkurigana(token);
-    head = stripped == kRepeat || stripped == kEach || stripped == kLoop;
-  }
-  if (head) {
-    ArgStack.Push(std::move(token));
-    ExecuteStatement();
-    return;
-  }
-  // 10. name(...) as a function call.
-  if (*Cur == '(') {
-    THashNode* n = Words.FindAny(token, true);
-    if (IsCallable(n)) {
-      FunctionCallStatement(n, token);
-      return;
-    }
-  }
-  // 11. An argument word (or the command at the end of the statement).
+  // An argument word (or the command at the end of the statement).
   ArgStack.Push(std::move(token));
-  p = Cur;
+  const char* p = Cur;
   SkipSeparators(p);
   if (*p == '\0') {
     Cur = p;
@@ -224,16 +188,19 @@ void TRakuBase::ExecuteStatement() {
         break;
     }
   }
-  if (!ArgStack.Empty()) {
-    std::string rest = TakeLeftoverWords();
-    // The command may have moved Cur (a call, a jump): the message names the
-    // line of the statement.
-    const char* moved = Cur;
-    Cur = statementPos;
-    ERaku error = MakeError(Text(Msg::TooManyArgs, {word, rest}));
-    Cur = moved;
-    throw error;
-  }
+  FailOnLeftovers(word, statementPos);
+}
+
+void TRakuBase::FailOnLeftovers(const std::string& word, const char* statementPos) {
+  if (ArgStack.Empty()) return;
+  std::string rest = TakeLeftoverWords();
+  // The command may have moved Cur (a call, a jump): the message names the
+  // line of the statement.
+  const char* moved = Cur;
+  Cur = statementPos;
+  ERaku error = MakeError(Text(Msg::TooManyArgs, {word, rest}));
+  Cur = moved;
+  throw error;
 }
 
 std::string TRakuBase::TakeLeftoverWords() {
@@ -256,26 +223,18 @@ void TRakuBase::BindArguments(const CommandDef& def, const std::string& name) {
     ArgOmitted = true;
   }
   if (items.size() < n) FailText(Text(Msg::BadArguments, {name}) + Text(Msg::TooFewArgs, {def.pattern}));
-  std::vector<std::string> bound(n);
-  for (std::size_t slot = n; slot-- > 0;) {
-    const std::string& particle = def.particles[slot];
-    std::size_t found = items.size();
-    for (std::size_t i = items.size(); i-- > 0;) {
-      if (LooseBinding || ParticleMatches(items[i], particle)) {
-        found = i;
-        break;
-      }
-    }
-    if (found == items.size())
-      FailText(Text(Msg::BadArguments, {name}) + Text(Msg::ParticleMissing, {def.pattern, particle}));
-    std::string w = std::move(items[found]);
-    items.erase(items.begin() + found);
-    // Remove the particle (or the accepted one of the same length).
-    if (!particle.empty() && w.size() >= particle.size() && (!LooseBinding || ParticleMatches(w, particle)))
-      w.resize(w.size() - particle.size());
-    bound[slot] = std::move(w);
+  SlotBinding b = BindSlots(def.particles, items, LooseBinding);
+  if (b.missing != SlotBinding::kNone)
+    FailText(Text(Msg::BadArguments, {name}) + Text(Msg::ParticleMissing, {def.pattern, def.particles[b.missing]}));
+  std::vector<std::string> bound;
+  bound.reserve(items.size());
+  for (std::size_t i : b.leftover) bound.push_back(std::move(items[i]));
+  for (std::size_t slot = 0; slot < n; ++slot) {
+    std::string& w = items[b.source[slot]];
+    w.resize(w.size() - b.strip[slot]);
+    bound.push_back(std::move(w));
   }
-  for (auto& w : bound) items.push_back(std::move(w));
+  items.swap(bound);
   if (items.size() > 5000) Fail(Msg::StackFull);
 }
 
@@ -312,7 +271,11 @@ void TRakuBase::DispatchDef(const CommandDef& def, bool bind) {
   words.assign(std::make_move_iterator(items.end() - take), std::make_move_iterator(items.end()));
   items.resize(items.size() - take);
   words.resize(n);
-  Args args(*this, std::move(words), ArgOmitted);
+  CallHandler(def, std::move(words), ArgOmitted);
+}
+
+void TRakuBase::CallHandler(const CommandDef& def, std::vector<std::string> words, bool omitted) {
+  Args args(*this, std::move(words), omitted);
   try {
     def.handler(*this, args);
   } catch (const ERaku&) {

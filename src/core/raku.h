@@ -43,6 +43,7 @@ std::vector<std::string> PatternParticles(const std::string& pattern);
 // Counts one level of nesting for as long as it lives; too deep raises the
 // runaway-recursion error.
 class AssignmentPlans;
+class StatementPlans;
 
 class NestGuard {
  public:
@@ -234,6 +235,9 @@ class TRakuBase {
   // Runs the statement at Cur from its plan when it is a plain arithmetic
   // assignment (assignment_plan.cpp); false when the reader must read it.
   bool RunPlannedAssignment();
+  // Runs the statement at Cur from its plan when it is argument words and a
+  // command (statement_plan.cpp); false when the reader must read it.
+  bool RunPlannedStatement();
   void ExecuteStatement();
   std::string ReadWord(const char*& p);
   std::string ReadLiteral(const char*& p);
@@ -271,6 +275,10 @@ class TRakuBase {
   void Dispatch(THashNode* word);
   void DispatchId(int id, const std::string& name, bool bind);
   void DispatchDef(const CommandDef& def, bool bind);
+  // Runs a command's handler on its bound words; its failure names the command.
+  void CallHandler(const CommandDef& def, std::vector<std::string> words, bool omitted);
+  // A statement whose command left words unbound is an error on its line.
+  void FailOnLeftovers(const std::string& word, const char* statementPos);
   void Assign(const std::string& target, const char*& p);
   bool AppendInPlace(const std::string& target, const std::string& valueText);
   // Gives a word a whole value and type as an assignment does (a dictionary
@@ -331,6 +339,7 @@ class TRakuBase {
  private:
   std::vector<const Family*> families_;
   std::shared_ptr<AssignmentPlans> assignmentPlans_;
+  std::shared_ptr<StatementPlans> statementPlans_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> familyStates_;
   void WordChecks(std::string token);
   void QuestionCondition();

@@ -4,13 +4,13 @@
 #include <cctype>
 #include <cstring>
 
-#include "core/chars.h"
 #include "base/encoding.h"
 #include "base/halfwidth.h"
-#include "core/line_prefix.h"
 #include "base/numbers.h"
-#include "core/raku.h"
 #include "base/sjis.h"
+#include "core/chars.h"
+#include "core/line_prefix.h"
+#include "core/raku.h"
 
 namespace raku {
 
@@ -18,7 +18,6 @@ namespace {
 
 // Advances p over one character (a double-byte character as a unit).
 inline void StepChar(const char*& p) { p += CharLen(p); }
-
 
 }  // namespace
 
@@ -154,9 +153,12 @@ std::string TRakuBase::ExpandLiteral(const std::string& lit) {
       i += backslash ? 1 : 2;
       std::size_t len = CharLen(s, i);
       std::string_view next = s.substr(i, len);
-      if (next == "n" || next == kFullN) out += "\r\n";
-      else if (next == "t" || next == kFullT) out += '\t';
-      else out.append(next);
+      if (next == "n" || next == kFullN)
+        out += "\r\n";
+      else if (next == "t" || next == kFullT)
+        out += '\t';
+      else
+        out.append(next);
       i += len;
       continue;
     }
@@ -169,8 +171,10 @@ std::string TRakuBase::ExpandLiteral(const std::string& lit) {
         j += CharLen(s, j);
       std::string expr = ConvertSourceChars(s.substr(exprStart, j - exprStart));
       out += EvalValue(expr);
-      if (j < s.size() && s[j] == '}') j += 1;
-      else if (j < s.size() && s.compare(j, kCloseBrace.size(), kCloseBrace) == 0) j += 2;
+      if (j < s.size() && s[j] == '}')
+        j += 1;
+      else if (j < s.size() && s.compare(j, kCloseBrace.size(), kCloseBrace) == 0)
+        j += 2;
       i = j;
       continue;
     }
@@ -192,7 +196,8 @@ std::string TRakuBase::ReadParenthesised(const char*& p) {
       ReadLiteral(q);
       continue;
     }
-    if (c == '(') ++depth;
+    if (c == '(')
+      ++depth;
     else if (c == ')') {
       if (--depth == 0) {
         std::string inner(p + 1, q - p - 1);
@@ -384,6 +389,7 @@ void TRakuBase::ReadStatementToken() {
   unsigned char lastSkipped = 0;
   while (IsSeparator(static_cast<unsigned char>(*Cur))) lastSkipped = static_cast<unsigned char>(*Cur++);
   unsigned char c = static_cast<unsigned char>(*Cur);
+  if ((c == '"' || c == '`' || IsDigit(c) || !IsWordDelimiter(c)) && RunPlannedStatement()) return;
   switch (c) {
     case '\0':
       ExecuteStatement();

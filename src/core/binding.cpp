@@ -1,0 +1,57 @@
+// Argument binding by particle.
+#include "core/binding.h"
+
+#include "base/encoding.h"
+#include "base/sjis.h"
+
+namespace raku {
+
+bool ParticleMatches(std::string_view word, const std::string& slot) {
+  if (slot.empty()) return true;
+  if (EndsWithChar(word, slot)) return true;
+  static const std::string& to = Sj("と");
+  static const std::string& no = Sj("の");
+  static const std::string& wo = Sj("を");
+  static const std::string& ni = Sj("に");
+  static const std::string& he = Sj("へ");
+  auto ends = [&](const std::string& p) { return EndsWithChar(word, p); };
+  if (slot == to || slot == no) return ends(wo);
+  if (slot == wo) return ends(to) || ends(no);
+  if (slot == ni) return ends(he);
+  if (slot == he) return ends(ni);
+  return false;
+}
+
+SlotBinding BindSlots(const std::vector<std::string>& particles, const std::vector<std::string>& words, bool loose) {
+  SlotBinding b;
+  const std::size_t n = particles.size();
+  b.source.assign(n, SlotBinding::kNone);
+  b.strip.assign(n, 0);
+  std::vector<bool> taken(words.size(), false);
+  for (std::size_t slot = n; slot-- > 0;) {
+    const std::string& particle = particles[slot];
+    std::size_t found = SlotBinding::kNone;
+    for (std::size_t i = words.size(); i-- > 0;) {
+      if (taken[i]) continue;
+      if (loose || ParticleMatches(words[i], particle)) {
+        found = i;
+        break;
+      }
+    }
+    if (found == SlotBinding::kNone) {
+      b.missing = slot;
+      return b;
+    }
+    taken[found] = true;
+    const std::string& w = words[found];
+    // The particle (or an accepted one of the same length) is dropped.
+    if (!particle.empty() && w.size() >= particle.size() && (!loose || ParticleMatches(w, particle)))
+      b.strip[slot] = particle.size();
+    b.source[slot] = found;
+  }
+  for (std::size_t i = 0; i < words.size(); ++i)
+    if (!taken[i]) b.leftover.push_back(i);
+  return b;
+}
+
+}  // namespace raku

@@ -1,0 +1,246 @@
+// Plans of command statements: argument words with their particles and the
+// command that ends the statement ("Lの中で Jから 1つ 切り出す", "「…」を 表示",
+// "戻る"). The plan keeps the words the reader would push, in order, and,
+// when the last word named a command as the plan was made, which word fills
+// which of its slots. A run expands the literals where the reader would,
+// checks that the word still names the same command, and calls its handler
+// on the bound words; otherwise it pushes the words and lets the statement
+// end as the reader ends it. Anything else is left to the reader.
+#include <unordered_map>
+
+#include "base/encoding.h"
+#include "base/numbers.h"
+#include "base/sjis.h"
+#include "core/binding.h"
+#include "core/chars.h"
+#include "core/plan_cache.h"
+#include "core/raku.h"
+#include "core/word_steps.h"
+
+namespace raku {
+
+struct StatementPlan {
+  // The statement's bytes, its end included: a plan serves a place only
+  // while the same text stands there.
+  std::string source;
+  bool usable = false;
+  struct Token {
+    bool literal = false;
+    // The word as the reader pushes it; for a literal, its particle only.
+    std::string text;
+    std::string literal_;          // a literal as written
+    std::size_t afterLiteral = 0;  // where the reader stands once it is read
+  };
+  std::vector<Token> tokens;  // the arguments, then the command's word
+  enum class End { Break, Semicolon, Text } end = End::Break;
+  std::size_t endOffset = 0;  // where Cur stands as the statement runs
+  // The binding to the command the last word named when the plan was made.
+  const THashNode* command = nullptr;
+  int commandId = -1;
+  bool omitted = false;
+  static constexpr std::size_t kSore = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> slotToken;  // per slot: the token, or kSore
+  std::vector<std::size_t> slotStrip;  // per slot: particle bytes to drop
+  std::string soreWord;                // それ with the first slot's particle
+};
+
+class StatementPlans {
+ public:
+  std::unordered_map<const char*, StatementPlan> byPlace;
+};
+
+namespace {
+
+constexpr std::size_t kMaxPlans = 100000;
+
+bool SameText(const char* at, const std::string& source) {
+  for (std::size_t i = 0; i < source.size(); ++i)
+    if (at[i] != source[i]) return false;
+  return true;
+}
+
+bool IsWordStart(const char* p) {
+  unsigned char c = static_cast<unsigned char>(*p);
+  return !IsWordDelimiter(c) && c != '$' && !IsDigit(c) && !IsHeredocStart(p);
+}
+
+// Reads the statement at `start` as the reader would; false when any part
+// of it is something the plan does not cover.
+bool Compile(TRakuBase& r, const char* start, StatementPlan& plan) {
+  static const std::string& kAnd = Sj("そして");
+  const char* p = start;
+  for (;;) {
+    StatementPlan::Token token;
+    std::string asPushed;  // the word the reader's checks see
+    bool plain = false;    // a word, neither a literal nor a number
+    if (*p == '"' || *p == '`') {
+      const char* q = p;
+      token.literal = true;
+      token.literal_ = r.ReadLiteral(q);
+      token.afterLiteral = static_cast<std::size_t>(q - start);
+      const char* chain = q;
+      SkipBlanks(chain);
+      if (*chain == '&' && chain[1] != '&') return false;
+      token.text = r.ReadWord(q);
+      // The checks look only at the end of a quoted word, never inside it.
+      asPushed = "``" + token.text;
+      p = q;
+    } else if (IsDigit(static_cast<unsigned char>(*p))) {
+      const char* q = p;
+      token.text = ReadNumberLiteral(q);
+      if (token.text.empty() || IsOperatorChar(static_cast<unsigned char>(*q))) return false;
+      unsigned char c = static_cast<unsigned char>(*q);
+      if (c != '\r' && c != '\n' && c != ',' && c != ';' && c != 0xA4) token.text += r.ReadWord(q);
+      asPushed = token.text;
+      p = q;
+    } else if (IsWordStart(p)) {
+      token.text = r.ReadWord(p);
+      if (token.text.empty() || token.text == kAnd) return false;
+      asPushed = token.text;
+      plain = true;
+    } else {
+      return false;
+    }
+    WordStep step = EarlyWordStep(asPushed, p);
+    if (step == WordStep::Argument) step = LateWordStep(asPushed, p);
+    if (step != WordStep::Argument && step != WordStep::Owner) return false;
+    plan.tokens.push_back(std::move(token));
+
+    const char* q = p;
+    unsigned char lastSkipped = 0;
+    while (IsSeparator(static_cast<unsigned char>(*q))) lastSkipped = static_cast<unsigned char>(*q++);
+    bool ends = true;
+    if (*q == '\0') {
+      plan.end = StatementPlan::End::Text;
+      plan.endOffset = static_cast<std::size_t>(q - start);
+    } else if (*q == '\r' || *q == '\n') {
+      if (lastSkipped == ',') return false;  // the statement goes on after the line break
+      plan.end = StatementPlan::End::Break;
+      plan.endOffset = static_cast<std::size_t>(q - start);
+    } else if (*q == ';') {
+      plan.end = StatementPlan::End::Semicolon;
+      plan.endOffset = static_cast<std::size_t>(q + 1 - start);
+    } else {
+      ends = false;
+    }
+    if (ends) {
+      // The statement ends in a plain word that is not bound to the next.
+      if (step != WordStep::Argument || !plain) return false;
+      plan.source.assign(start, static_cast<std::size_t>(q - start) + 1);  // the end's byte too
+      return true;
+    }
+    p = q;
+  }
+}
+
+// The binding of the words to the command the last word names now, when
+// the statement is free of errors the reader would report.
+void PrepareBinding(TRakuBase& r, StatementPlan& plan) {
+  THashNode* node = r.Words.FindAny(plan.tokens.back().text, true);
+  if (!node || node->Kind != KindCommand) return;
+  int id = node->Tag;
+  if (id < 0 || id >= static_cast<int>(r.Commands.size())) return;
+  const CommandDef& def = r.Commands[id];
+  if (!def.handler || node->Args != def.pattern) return;
+  const std::size_t n = def.particles.size();
+  std::vector<std::string> words;
+  std::vector<std::size_t> tokenOf;
+  bool omitted = n == plan.tokens.size();  // one word fewer than the slots
+  if (omitted) {
+    plan.soreWord = Sj("それ") + def.particles[0];
+    words.push_back(plan.soreWord);
+    tokenOf.push_back(StatementPlan::kSore);
+  }
+  for (std::size_t i = 0; i + 1 < plan.tokens.size(); ++i) {
+    const auto& t = plan.tokens[i];
+    words.push_back(t.literal ? "``" + t.text : t.text);
+    tokenOf.push_back(i);
+  }
+  if (words.size() < n) return;
+  SlotBinding b = BindSlots(def.particles, words, false);
+  if (b.missing != SlotBinding::kNone || !b.leftover.empty()) return;
+  plan.slotToken.resize(n);
+  plan.slotStrip = b.strip;
+  for (std::size_t slot = 0; slot < n; ++slot) plan.slotToken[slot] = tokenOf[b.source[slot]];
+  plan.omitted = omitted;
+  plan.command = node;
+  plan.commandId = id;
+}
+
+}  // namespace
+
+bool TRakuBase::RunPlannedStatement() {
+  if (!PlanCacheEnabled() || !ArgStack.Empty() || LooseBinding || LineStop || StepBudget != 0 || HandlerRunning)
+    return false;
+  if (!statementPlans_) statementPlans_ = std::make_shared<StatementPlans>();
+  auto& plans = statementPlans_->byPlace;
+  auto it = plans.find(Cur);
+  if (it != plans.end() && it->second.usable && !SameText(Cur, it->second.source)) {
+    plans.erase(it);
+    it = plans.end();
+  }
+  if (it == plans.end()) {
+    if (plans.size() >= kMaxPlans) plans.clear();
+    StatementPlan plan;
+    try {
+      plan.usable = Compile(*this, Cur, plan);
+      if (plan.usable) PrepareBinding(*this, plan);
+    } catch (const std::exception&) {
+      plan.usable = false;  // the reader reports it
+    }
+    it = plans.emplace(Cur, std::move(plan)).first;
+  }
+  const StatementPlan& plan = it->second;
+  if (!plan.usable) return false;
+
+  const char* start = Cur;
+  const std::size_t count = plan.tokens.size();
+  // The words as the reader pushes them: a literal is expanded where the
+  // reader stands after reading it, in the order of the statement.
+  std::vector<std::string> words(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto& t = plan.tokens[i];
+    if (t.literal) {
+      Cur = start + t.afterLiteral;
+      words[i] = Quote(ExpandLiteral(t.literal_));
+      words[i] += t.text;
+    } else {
+      words[i] = t.text;
+    }
+  }
+  Cur = start + plan.endOffset;
+  const char* atEnd = Cur;
+
+  bool ran = false;
+  if (plan.command) {
+    THashNode* node = Words.FindAny(words.back(), true);
+    int id = plan.commandId;
+    if (node == plan.command && node->Kind == KindCommand && node->Tag == id && Commands[id].handler &&
+        node->Args == Commands[id].pattern) {
+      const std::size_t n = plan.slotToken.size();
+      std::vector<std::string> bound(n);
+      for (std::size_t slot = 0; slot < n; ++slot) {
+        std::size_t t = plan.slotToken[slot];
+        std::string w = t == StatementPlan::kSore ? plan.soreWord : std::move(words[t]);
+        w.resize(w.size() - plan.slotStrip[slot]);
+        bound[slot] = std::move(w);
+      }
+      ArgOmitted = plan.omitted;
+      CallHandler(Commands[id], std::move(bound), plan.omitted);
+      FailOnLeftovers(words.back(), atEnd);
+      ran = true;
+    }
+  }
+  if (!ran) {
+    for (auto& w : words) ArgStack.Push(std::move(w));
+    ExecuteStatement();
+  }
+  if (plan.end == StatementPlan::End::Break && Cur == atEnd) {
+    // The reader's step past the line break, as after any statement.
+    while (*Cur == '\r' || *Cur == '\n' || IsBlank(static_cast<unsigned char>(*Cur))) ++Cur;
+    ReadLinePrefix(Cur);
+  }
+  return true;
+}
+
+}  // namespace raku
