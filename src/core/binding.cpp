@@ -44,9 +44,7 @@ SlotBinding BindSlots(const std::vector<std::string>& particles, const std::vect
     }
     taken[found] = true;
     const std::string& w = words[found];
-    // The particle (or an accepted one of the same length) is dropped.
-    if (!particle.empty() && w.size() >= particle.size() && (!loose || ParticleMatches(w, particle)))
-      b.strip[slot] = particle.size();
+    b.strip[slot] = ParticleBytesToDrop(w, particle, loose);
     b.source[slot] = found;
   }
   for (std::size_t i = 0; i < words.size(); ++i)

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace raku {
@@ -23,5 +24,12 @@ SlotBinding BindSlots(const std::vector<std::string>& particles, const std::vect
 
 // The particles that a slot accepts in place of its own.
 bool ParticleMatches(std::string_view word, const std::string& slot);
+
+// The bytes of particle dropped from a word bound to a slot: the slot's
+// particle (or an accepted one of the same length).
+inline std::size_t ParticleBytesToDrop(std::string_view word, const std::string& slot, bool loose) {
+  if (slot.empty() || word.size() < slot.size()) return 0;
+  return !loose || ParticleMatches(word, slot) ? slot.size() : 0;
+}
 
 }  // namespace raku

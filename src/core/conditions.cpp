@@ -161,16 +161,40 @@ bool TRakuBase::EvaluateCondition(const std::string& converted) {
   return result;
 }
 
-void TRakuBase::IfStatement() {
+// A もし chain as read from its text: the conditions (converted), the
+// blocks, and where reading it ended.
+struct IfChain {
   struct Branch {
     std::string condition;
     bool whenFalse = false;
     bool hasBlock = false;
     TRunControl block;
   };
-  std::vector<Branch> chain;
+  std::vector<Branch> branches;
   TRunControl elseBlock;
   bool hasElse = false;
+};
+
+// Chains read before, by the place they start. A chain is served again only
+// for the same text, read from the same line of the same file; its blocks'
+// texts are then the same texts as before, so the statements in them find
+// their own plans again.
+struct IfChainPlan {
+  std::string source;  // from the place to where reading ended
+  int lineIn = 0;
+  int lineOut = 0;
+  std::string sourceName;
+  IfChain chain;
+};
+
+class IfChainPlans {
+ public:
+  // Shared: a chain in use stays alive while a condition's code changes the table.
+  std::unordered_map<const char*, std::shared_ptr<const IfChainPlan>> byPlace;
+};
+
+void TRakuBase::ReadIfChain(IfChain& out) {
+  auto& chain = out.branches;
   for (;;) {
     if (chain.size() == 64) Fail(Msg::CondTooLong);
     // Scan the condition up to its terminator word; a line end may come
@@ -204,10 +228,10 @@ void TRakuBase::IfStatement() {
       }
       p += CharLen(p);
     }
-    Branch nb;
+    IfChain::Branch nb;
     nb.condition = ConvertCondition(std::string(start, condEnd - start));
     chain.push_back(std::move(nb));
-    Branch* b = &chain.back();
+    IfChain::Branch* b = &chain.back();
     Cur = p;
     if (term == &kNaraba() || term == &kNara() || term == &kDenakereba()) {
       b->whenFalse = term == &kDenakereba();
@@ -235,15 +259,49 @@ void TRakuBase::IfStatement() {
       Cur += kMoshi.size();
       continue;
     }
-    elseBlock = ReadBlock();
-    hasElse = true;
+    out.elseBlock = ReadBlock();
+    out.hasElse = true;
     SkipAfterConditionBlock();
     break;
   }
+}
+
+void TRakuBase::IfStatement() {
+  const char* start = Cur;
+  std::shared_ptr<const IfChainPlan> plan;
+  if (PlanCacheEnabled()) {
+    if (!ifChainPlans_) ifChainPlans_ = std::make_shared<IfChainPlans>();
+    auto& plans = ifChainPlans_->byPlace;
+    if (auto it = plans.find(start); it != plans.end()) {
+      const IfChainPlan& kept = *it->second;
+      if (kept.lineIn == LineNo && kept.sourceName == SourceName &&
+          std::strncmp(start, kept.source.data(), kept.source.size()) == 0) {
+        plan = it->second;
+        Cur = start + kept.source.size();
+        LineNo = kept.lineOut;
+      }
+    }
+  }
+  if (!plan) {
+    int lineIn = LineNo;
+    auto fresh = std::make_shared<IfChainPlan>();
+    ReadIfChain(fresh->chain);
+    if (PlanCacheEnabled() && std::memchr(start, '\0', static_cast<std::size_t>(Cur - start)) == nullptr) {
+      fresh->source.assign(start, static_cast<std::size_t>(Cur - start));
+      fresh->lineIn = lineIn;
+      fresh->lineOut = LineNo;
+      fresh->sourceName = SourceName;
+      auto& plans = ifChainPlans_->byPlace;
+      if (plans.size() >= 100000) plans.clear();
+      plans[start] = fresh;
+    }
+    plan = std::move(fresh);
+  }
+  const IfChain* chain = &plan->chain;
   // Evaluate in order until one branch selects its block.
   const TRunControl* chosen = nullptr;
   bool decided = false;
-  for (auto& b : chain) {
+  for (const auto& b : chain->branches) {
     bool v = EvaluateCondition(b.condition);
     if (b.whenFalse ? !v : v) {
       decided = true;
@@ -251,7 +309,7 @@ void TRakuBase::IfStatement() {
       break;
     }
   }
-  if (!decided && hasElse) chosen = &elseBlock;
+  if (!decided && chain->hasElse) chosen = &chain->elseBlock;
   CondResult = -1;
   if (chosen) {
     TRunControl f = *chosen;

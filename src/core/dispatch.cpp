@@ -223,6 +223,20 @@ void TRakuBase::BindArguments(const CommandDef& def, const std::string& name) {
     ArgOmitted = true;
   }
   if (items.size() < n) FailText(Text(Msg::BadArguments, {name}) + Text(Msg::TooFewArgs, {def.pattern}));
+  // The usual statement: one word per slot, in the slots' order. Each slot
+  // then takes the word in its own place, and nothing moves.
+  if (items.size() == n) {
+    bool inOrder = true;
+    for (std::size_t slot = 0; slot < n && inOrder; ++slot)
+      inOrder = LooseBinding || ParticleMatches(items[slot], def.particles[slot]);
+    if (inOrder) {
+      for (std::size_t slot = 0; slot < n; ++slot) {
+        std::string& w = items[slot];
+        w.resize(w.size() - ParticleBytesToDrop(w, def.particles[slot], LooseBinding));
+      }
+      return;
+    }
+  }
   SlotBinding b = BindSlots(def.particles, items, LooseBinding);
   if (b.missing != SlotBinding::kNone)
     FailText(Text(Msg::BadArguments, {name}) + Text(Msg::ParticleMissing, {def.pattern, def.particles[b.missing]}));

@@ -44,6 +44,8 @@ std::vector<std::string> PatternParticles(const std::string& pattern);
 // runaway-recursion error.
 class AssignmentPlans;
 class StatementPlans;
+class IfChainPlans;
+struct IfChain;
 
 class NestGuard {
  public:
@@ -202,6 +204,7 @@ class TRakuBase {
   std::string SwitchValue;  // the value of 条件分岐, or the "no choice" marker
   static const std::string& NoSwitchMarker();
   void IfStatement();
+  void ReadIfChain(IfChain& out);
   bool EvaluateCondition(const std::string& converted);
   std::string ConvertCondition(const std::string& text);
   std::string ConvertConditionText(const std::string& text);
@@ -340,6 +343,7 @@ class TRakuBase {
   std::vector<const Family*> families_;
   std::shared_ptr<AssignmentPlans> assignmentPlans_;
   std::shared_ptr<StatementPlans> statementPlans_;
+  std::shared_ptr<IfChainPlans> ifChainPlans_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> familyStates_;
   void WordChecks(std::string token);
   void QuestionCondition();
