@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 
 #include "base/encoding.h"
 #include "base/numbers.h"
 #include "base/sjis.h"
 #include "core/chars.h"
 #include "core/line_prefix.h"
+#include "core/plan_cache.h"
 #include "core/raku.h"
 
 namespace raku {
@@ -265,7 +267,39 @@ void TRakuBase::CheckRunControl() {
   }
 }
 
+// Blocks read before, by the place their reading starts. A block is served
+// again only for the same text read from the same line of the same file,
+// and then with the same body text, so the statements in it keep their
+// plans from one run of the construct to the next.
+struct BlockPlan {
+  std::string source;  // from the place to the end of the block
+  int lineIn = 0;
+  int lineOut = 0;
+  std::string sourceName;
+  TRunControl block;
+};
+
+class BlockPlans {
+ public:
+  std::unordered_map<const char*, BlockPlan> byPlace;
+};
+
 TRunControl TRakuBase::ReadBlock() {
+  const char* place = Cur;
+  if (PlanCacheEnabled()) {
+    if (!blockPlans_) blockPlans_ = std::make_shared<BlockPlans>();
+    auto& plans = blockPlans_->byPlace;
+    if (auto it = plans.find(place); it != plans.end()) {
+      const BlockPlan& kept = it->second;
+      if (kept.lineIn == LineNo && kept.sourceName == SourceName &&
+          std::strncmp(place, kept.source.data(), kept.source.size()) == 0) {
+        Cur = place + kept.source.size();
+        LineNo = kept.lineOut;
+        return kept.block;
+      }
+    }
+  }
+  int lineIn = LineNo;
   SkipSeparators(Cur);
   if (*Cur == '\r' || *Cur == '\n') {
     while (*Cur == '\r' || *Cur == '\n' || IsBlank(static_cast<unsigned char>(*Cur))) ++Cur;
@@ -286,6 +320,16 @@ TRunControl TRakuBase::ReadBlock() {
   // The block ends on the line of its last line prefix, or further down when
   // a string after that prefix spans lines.
   f.ExitLine = LineFromLastPrefix(*f.Body, f.Body->size(), f.StartLine);
+  if (PlanCacheEnabled() && std::memchr(place, '\0', static_cast<std::size_t>(Cur - place)) == nullptr) {
+    auto& plans = blockPlans_->byPlace;
+    if (plans.size() >= 100000) plans.clear();
+    BlockPlan& kept = plans[place];
+    kept.source.assign(place, static_cast<std::size_t>(Cur - place));
+    kept.lineIn = lineIn;
+    kept.lineOut = LineNo;
+    kept.sourceName = SourceName;
+    kept.block = f;
+  }
   return f;
 }
 

@@ -8,16 +8,16 @@
 namespace raku {
 
 enum FrameKind : std::uint8_t {
-  FrameIf = 0,         // a chosen block of もし, or the then-block of ?
-  FrameElse = 1,       // the else-block of ?
-  FrameFor = 2,        // 繰り返す
-  FrameTimes = 3,      // 回
-  FrameCall = 4,       // a call of a label
-  FrameEvent = 5,      // an event that interrupted running code
-  FrameEach = 6,       // 反復
-  FrameCase = 8,       // a matching choice of 条件分岐
-  FrameWhile = 9,      // ループ
-  FrameLocal = 10,     // ここから
+  FrameIf = 0,      // a chosen block of もし, or the then-block of ?
+  FrameElse = 1,    // the else-block of ?
+  FrameFor = 2,     // 繰り返す
+  FrameTimes = 3,   // 回
+  FrameCall = 4,    // a call of a label
+  FrameEvent = 5,   // an event that interrupted running code
+  FrameEach = 6,    // 反復
+  FrameCase = 8,    // a matching choice of 条件分岐
+  FrameWhile = 9,   // ループ
+  FrameLocal = 10,  // ここから
 };
 
 struct TRunControl {
@@ -40,13 +40,19 @@ struct TRunControl {
   // execution goes on afterwards, for messages about one-line bodies.
   int StartLine = 0;
   int ExitLine = 0;
+  // Names this run of the block, from its first push on: the same body text
+  // can serve several runs (one after another, or nested in calls).
+  std::uint64_t Serial = 0;
 
   bool HasBody() const { return Body && !Body->empty(); }
 };
 
 class TRunControlStack {
  public:
-  void Push(TRunControl f) { current_.push_back(std::move(f)); }
+  void Push(TRunControl f) {
+    if (f.Serial == 0) f.Serial = ++lastSerial_;
+    current_.push_back(std::move(f));
+  }
   bool Pop(TRunControl& out);
   const TRunControl* Peek(std::size_t i) const { return i < current_.size() ? &current_[i] : nullptr; }
   TRunControl* Top() { return current_.empty() ? nullptr : &current_.back(); }
@@ -60,10 +66,13 @@ class TRunControlStack {
   const std::vector<TRunControl>& Frames() const { return current_; }
   // The saved levels, oldest first.
   const std::vector<std::vector<TRunControl>>& SavedLevels() const { return saved_; }
+  // The frame of that serial, in any level; null once it has ended.
+  const TRunControl* FindSerial(std::uint64_t serial) const;
 
  private:
   std::vector<TRunControl> current_;
   std::vector<std::vector<TRunControl>> saved_;
+  std::uint64_t lastSerial_ = 0;
 };
 
 }  // namespace raku

@@ -21,6 +21,15 @@ void TRunControlStack::PopLevel() {
   saved_.pop_back();
 }
 
+const TRunControl* TRunControlStack::FindSerial(std::uint64_t serial) const {
+  for (const auto& f : current_)
+    if (f.Serial == serial) return &f;
+  for (const auto& level : saved_)
+    for (const auto& f : level)
+      if (f.Serial == serial) return &f;
+  return nullptr;
+}
+
 void TRunControlStack::ClearAll() {
   saved_.clear();
   current_.clear();

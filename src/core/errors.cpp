@@ -2,11 +2,11 @@
 // loop does with an error.
 #include <cstdint>
 
-#include "core/chars.h"
 #include "base/encoding.h"
+#include "base/sjis.h"
+#include "core/chars.h"
 #include "core/line_prefix.h"
 #include "core/raku.h"
-#include "base/sjis.h"
 
 namespace raku {
 
@@ -32,23 +32,34 @@ int TRakuBase::LineOfPosition(const char* pos) const {
   return -1;
 }
 
-std::shared_ptr<const std::string> TRakuBase::TextHolding(const char* pos) const {
+namespace {
+
+bool Holds(const std::shared_ptr<const std::string>& t, const char* pos) {
+  if (!t) return false;
+  auto p = reinterpret_cast<std::uintptr_t>(pos);
+  auto b = reinterpret_cast<std::uintptr_t>(t->c_str());
+  return p >= b && p <= b + t->size();
+}
+
+}  // namespace
+
+const TRunControl* TRakuBase::FrameHolding(const char* pos) const {
   if (!pos) return nullptr;
-  auto holds = [pos](const std::shared_ptr<const std::string>& t) {
-    if (!t) return false;
-    auto p = reinterpret_cast<std::uintptr_t>(pos);
-    auto b = reinterpret_cast<std::uintptr_t>(t->c_str());
-    return p >= b && p <= b + t->size();
-  };
   // Innermost first: a position is most often in the newest block.
   const auto& frames = RunStack.Frames();
   for (auto f = frames.rbegin(); f != frames.rend(); ++f)
-    if (holds(f->Body)) return f->Body;
+    if (Holds(f->Body, pos)) return &*f;
   for (const auto& level : RunStack.SavedLevels())
     for (const auto& f : level)
-      if (holds(f.Body)) return f.Body;
+      if (Holds(f.Body, pos)) return &f;
+  return nullptr;
+}
+
+std::shared_ptr<const std::string> TRakuBase::TextHolding(const char* pos) const {
+  if (!pos) return nullptr;
+  if (const TRunControl* f = FrameHolding(pos)) return f->Body;
   for (const auto& t : NestedTexts)
-    if (holds(t)) return t;
+    if (Holds(t, pos)) return t;
   return nullptr;
 }
 
@@ -85,9 +96,7 @@ ERaku TRakuBase::MakeError(std::string_view message) {
   return ERaku(std::move(text));
 }
 
-void TRakuBase::RaiseError(Msg id, std::initializer_list<std::string_view> args) {
-  throw MakeError(Text(id, args));
-}
+void TRakuBase::RaiseError(Msg id, std::initializer_list<std::string_view> args) { throw MakeError(Text(id, args)); }
 
 void TRakuBase::UpdateHandlerRun() {
   std::size_t level = RunStack.LevelCount();
@@ -129,6 +138,8 @@ void TRakuBase::HandleRunError(const std::string& message, bool scriptError) {
     if (THashNode* handler = Words.FindAny(ErrorHandler, false); handler && handler->Kind == KindLabel) {
       ResumePos = Cur;
       ResumeText = TextHolding(Cur);
+      const TRunControl* frame = FrameHolding(Cur);
+      ResumeFrame = frame ? frame->Serial : 0;
       HandlerRunning = true;
       HandlerLevel = RunStack.LevelCount();
       HandlerFrames = RunStack.Count();

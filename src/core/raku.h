@@ -45,6 +45,7 @@ std::vector<std::string> PatternParticles(const std::string& pattern);
 class AssignmentPlans;
 class StatementPlans;
 class IfChainPlans;
+class BlockPlans;
 struct IfChain;
 
 class NestGuard {
@@ -295,11 +296,15 @@ class TRakuBase {
   const char* ResumePos = nullptr;
   // Keeps the block text that ResumePos points into alive after its frame ends.
   std::shared_ptr<const std::string> ResumeText;
+  // The run of the block that ResumePos stands in (0: in no block).
+  std::uint64_t ResumeFrame = 0;
   // The texts of らくぽする that are running (positions point into them).
   std::vector<std::shared_ptr<const std::string>> NestedTexts;
   // The frame body or running text that holds `pos` (null for the loaded
   // texts, which live for the whole run, and for unknown positions).
   std::shared_ptr<const std::string> TextHolding(const char* pos) const;
+  // The frame whose body holds `pos` (null when no frame's does).
+  const TRunControl* FrameHolding(const char* pos) const;
   int CurrentLine();
   // The 1-based line of a position in a loaded text, or -1 outside them.
   int LineOfPosition(const char* pos) const;
@@ -344,6 +349,7 @@ class TRakuBase {
   std::shared_ptr<AssignmentPlans> assignmentPlans_;
   std::shared_ptr<StatementPlans> statementPlans_;
   std::shared_ptr<IfChainPlans> ifChainPlans_;
+  std::shared_ptr<BlockPlans> blockPlans_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> familyStates_;
   void WordChecks(std::string token);
   void QuestionCondition();

@@ -37,7 +37,8 @@ void CmdResume(TRakuBase& r, Args&) {
   if (!r.ResumePos) return;
   // The failing statement stood in a block whose frame has ended since (only
   // the resume position still holds its text): there is nothing to go back to.
-  if (r.ResumeText && r.ResumeText.use_count() == 1) return;
+  if (r.ResumeFrame != 0 ? !r.RunStack.FindSerial(r.ResumeFrame) : r.ResumeText && r.ResumeText.use_count() == 1)
+    return;
   r.Cur = r.ResumePos;
 }
 
