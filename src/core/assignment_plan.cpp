@@ -38,9 +38,11 @@ struct AssignmentPlan {
     bool isElement = false;
     bool indexIsNumber = false;
     std::string index;
+    mutable THashRaku::Remembered lookup, indexLookup;
   };
   std::vector<Term> terms;
   std::vector<char> operators;  // between terms: + - * / % ^
+  mutable THashRaku::Remembered targetLookup, targetIndexLookup, targetIndexWordLookup;
 };
 
 class AssignmentPlans {
@@ -212,7 +214,7 @@ bool TRakuBase::RunPlannedAssignment() {
       out = term.number;
       return true;
     }
-    THashNode* n = Words.FindAny(term.name, false);
+    THashNode* n = Words.FindRemembered(term.lookup, term.name, false);
     if (!n || n->Kind != KindVariable) return false;
     if (term.isElement) {
       // As the element reader: the row the index gives, one cell as itself,
@@ -221,7 +223,7 @@ bool TRakuBase::RunPlannedAssignment() {
       if (term.indexIsNumber) {
         row = StrictInteger(term.index, -1);
       } else {
-        THashNode* index = Words.FindAny(term.index, false);
+        THashNode* index = Words.FindRemembered(term.indexLookup, term.index, false);
         if (!index || index->Kind != KindVariable) return false;
         row = StrictInteger(index->Value(), -1);
       }
@@ -303,12 +305,12 @@ bool TRakuBase::RunPlannedAssignment() {
   if (!plan.targetIndex.empty()) {
     // A#Iは ...: the reader would take I's value as a whole number written
     // out, read that text back as the row, and set the row in A's table.
-    THashNode* var = Words.FindAny(plan.target, false);
+    THashNode* var = Words.FindRemembered(plan.targetLookup, plan.target, false);
     if (!var || var->Kind != KindVariable || var->Reserved) return false;
-    THashNode* index = Words.FindAny(plan.targetIndex, false);
+    THashNode* index = Words.FindRemembered(plan.targetIndexLookup, plan.targetIndex, false);
     if (!index || index->Kind != KindVariable) return false;
     // A word named like the index with its は would be taken whole.
-    if (Words.FindAny(plan.targetIndexWord, false)) return false;
+    if (Words.FindRemembered(plan.targetIndexWordLookup, plan.targetIndexWord, false)) return false;
     std::int64_t row = TruncInt(ToNumber(index->Value()));
     constexpr std::int64_t kMaxIndex = 1 << 24;
     if (row < 0 || row > kMaxIndex) return false;
@@ -319,7 +321,7 @@ bool TRakuBase::RunPlannedAssignment() {
     return true;
   }
   ValueType = "e";
-  THashNode* node = Words.FindAny(plan.target, false);
+  THashNode* node = Words.FindRemembered(plan.targetLookup, plan.target, false);
   if (!node) node = NewVariable(plan.target);
   Cur += plan.source.size() - 1;
   StoreWhole(node, plan.target, std::move(text), "e");

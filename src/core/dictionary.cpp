@@ -100,11 +100,13 @@ int THash::Add(std::unique_ptr<THashNode> node) {
     index_.erase(it);
     *old = std::move(*node);
     index_.emplace(std::string_view(old->Name), place);
+    NameChanged(old->Name);
     return count_;
   }
   auto& bucket = buckets_[Hash(node->Name)];
   auto place = bucket.insert(bucket.end(), std::move(node));
   index_.emplace(std::string_view((*place)->Name), place);
+  NameChanged((*place)->Name);
   return ++count_;
 }
 
@@ -130,6 +132,7 @@ bool THash::DeleteExact(std::string_view name) {
   if (it == index_.end()) return false;
   auto place = it->second;
   index_.erase(it);
+  NameChanged(name);
   buckets_[Hash(name)].erase(place);
   --count_;
   return true;
@@ -146,6 +149,7 @@ void THash::Clear() {
   index_.clear();
   for (auto& b : buckets_) b.clear();
   count_ = 0;
+  AllNamesChanged();
 }
 
 std::vector<THashNode*> THash::Nodes() const {
@@ -213,6 +217,7 @@ void THashRaku::PushScope() { scopes_.emplace_back(); }
 void THashRaku::PopScope() {
   if (scopes_.empty()) return;
   for (const auto& n : scopes_.back()) {
+    NameChanged(n->Name);
     auto it = localIndex_.find(std::string_view(n->Name));
     if (it == localIndex_.end() || it->second.empty()) continue;
     it->second.pop_back();
@@ -224,6 +229,7 @@ void THashRaku::PopScope() {
 int THashRaku::AddLocal(std::unique_ptr<THashNode> node) {
   if (scopes_.empty()) return Add(std::move(node));
   Scope& scope = scopes_.back();
+  NameChanged(node->Name);
   for (auto& old : scope) {
     if (old->Name == node->Name) {
       // Declared again in the same scope: the word is replaced in place.
@@ -267,6 +273,41 @@ void THashRaku::ClearAll() {
   localIndex_.clear();
   localCount_ = 0;
   Clear();
+}
+
+void THashRaku::NameChanged(std::string_view name) {
+  if (versions_.empty()) return;
+  if (auto it = versions_.find(name); it != versions_.end()) ++it->second;
+}
+
+void THashRaku::AllNamesChanged() { ++epoch_; }
+
+THashNode* THashRaku::FindRemembered(Remembered& memo, std::string_view name, bool normalise) {
+  // The epoch first: the counters it vouches for may be gone.
+  if (memo.epoch == epoch_ && *memo.exact == memo.exactSeen && (!memo.stripped || *memo.stripped == memo.strippedSeen))
+    return memo.node;
+  // Lookups kept for texts made while running could pile up without end.
+  constexpr std::size_t kMaxNames = 1 << 20;
+  if (versions_.size() >= kMaxNames) {
+    versions_.clear();
+    ++epoch_;
+  }
+  THashNode* found = FindAny(name, normalise);
+  auto counter = [&](std::string_view n) -> const std::uint32_t* {
+    auto it = versions_.find(n);
+    if (it == versions_.end()) it = versions_.emplace(std::string(n), 0).first;
+    return &it->second;
+  };
+  memo.exact = counter(name);
+  memo.exactSeen = *memo.exact;
+  memo.stripped = nullptr;
+  if (normalise && HasOkurigana(name)) {
+    memo.stripped = counter(StripOkurigana(name));
+    memo.strippedSeen = *memo.stripped;
+  }
+  memo.node = found;
+  memo.epoch = epoch_;
+  return found;
 }
 
 std::string TStack::Pop() {

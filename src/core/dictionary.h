@@ -113,6 +113,12 @@ class THash {
   void LoadPairs(std::string_view text);
   std::string ValueOf(std::string_view name, bool normalise) const;
 
+ protected:
+  // A word of this name was added, replaced or removed.
+  virtual void NameChanged(std::string_view) {}
+  // Every word was removed.
+  virtual void AllNamesChanged() {}
+
  private:
   THashNode* FindExact(std::string_view name) const;
   bool DeleteExact(std::string_view name);
@@ -136,6 +142,25 @@ class THashRaku : public THash {
   THashNode* FindAny(std::string_view name, bool normalise) const;
   void ClearAll();
 
+  // What a lookup found at one place of a program, kept until a word of the
+  // name looked up (or of its stripped form) is added, replaced or removed,
+  // in any scope. Entering and leaving a scope that declares other names
+  // keeps it.
+  struct Remembered {
+    THashNode* node = nullptr;
+    std::uint64_t epoch = 0;  // 0: nothing kept
+    const std::uint32_t* exact = nullptr;
+    const std::uint32_t* stripped = nullptr;
+    std::uint32_t exactSeen = 0;
+    std::uint32_t strippedSeen = 0;
+  };
+  // FindAny, answered from `memo` while it holds.
+  THashNode* FindRemembered(Remembered& memo, std::string_view name, bool normalise);
+
+ protected:
+  void NameChanged(std::string_view name) override;
+  void AllNamesChanged() override;
+
  private:
   THashNode* FindInScopes(std::string_view name, int& scope) const;
 
@@ -151,6 +176,10 @@ class THashRaku : public THash {
   // is not allocated again each time.
   std::unordered_map<std::string, std::vector<int>, NameHash, std::equal_to<>> localIndex_;
   std::size_t localCount_ = 0;
+  // A change count per name that some lookup was kept for; the epoch moves
+  // when every kept lookup must go (the dictionary cleared, the table full).
+  std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> versions_;
+  std::uint64_t epoch_ = 1;
 };
 
 // The argument stack: plain strings, oldest first.

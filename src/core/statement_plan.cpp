@@ -42,11 +42,13 @@ struct StatementPlan {
   std::vector<std::size_t> slotToken;  // per slot: the token, or kSore
   std::vector<std::size_t> slotStrip;  // per slot: particle bytes to drop
   std::string soreWord;                // それ with the first slot's particle
+  mutable THashRaku::Remembered commandLookup;
 };
 
 class StatementPlans {
  public:
-  std::unordered_map<const char*, StatementPlan> byPlace;
+  // Shared: a plan in use stays alive while the code it runs fills the table.
+  std::unordered_map<const char*, std::shared_ptr<const StatementPlan>> byPlace;
 };
 
 namespace {
@@ -175,23 +177,24 @@ bool TRakuBase::RunPlannedStatement() {
   if (!statementPlans_) statementPlans_ = std::make_shared<StatementPlans>();
   auto& plans = statementPlans_->byPlace;
   auto it = plans.find(Cur);
-  if (it != plans.end() && it->second.usable && !SameText(Cur, it->second.source)) {
+  if (it != plans.end() && it->second->usable && !SameText(Cur, it->second->source)) {
     plans.erase(it);
     it = plans.end();
   }
   if (it == plans.end()) {
     if (plans.size() >= kMaxPlans) plans.clear();
-    StatementPlan plan;
+    auto plan = std::make_shared<StatementPlan>();
     try {
-      plan.usable = Compile(*this, Cur, plan);
-      if (plan.usable) PrepareBinding(*this, plan);
+      plan->usable = Compile(*this, Cur, *plan);
+      if (plan->usable) PrepareBinding(*this, *plan);
     } catch (const std::exception&) {
-      plan.usable = false;  // the reader reports it
+      plan->usable = false;  // the reader reports it
     }
     it = plans.emplace(Cur, std::move(plan)).first;
   }
-  const StatementPlan& plan = it->second;
-  if (!plan.usable) return false;
+  if (!it->second->usable) return false;
+  const std::shared_ptr<const StatementPlan> kept = it->second;
+  const StatementPlan& plan = *kept;
 
   const char* start = Cur;
   const std::size_t count = plan.tokens.size();
@@ -213,7 +216,7 @@ bool TRakuBase::RunPlannedStatement() {
 
   bool ran = false;
   if (plan.command) {
-    THashNode* node = Words.FindAny(words.back(), true);
+    THashNode* node = Words.FindRemembered(plan.commandLookup, words.back(), true);
     int id = plan.commandId;
     if (node == plan.command && node->Kind == KindCommand && node->Tag == id && Commands[id].handler &&
         node->Args == Commands[id].pattern) {

@@ -247,14 +247,14 @@ TEST(StripOkurigana, Table) {
   const Case cases[] = {
       {"取り込む", "取込"},
       {"書き出す", "書出"},
-      {"おわり", "おわり"},       // no double-byte non-hiragana before it
-      {"ラベルを", "ラベル"},     // katakana counts as not hiragana
+      {"おわり", "おわり"},    // no double-byte non-hiragana before it
+      {"ラベルを", "ラベル"},  // katakana counts as not hiragana
       {"", ""},
       {"カタカナ", "カタカナ"},
       {"漢字かな漢字かな", "漢字漢字"},
-      {"abcを", "abcを"},         // single-byte characters do not start a run
+      {"abcを", "abcを"},          // single-byte characters do not start a run
       {"取りabc込む", "取abc込"},  // a single-byte character ends the run
-      {"ぁあ", "ぁ"},             // small ぁ (0x829F) is not hiragana here
+      {"ぁあ", "ぁ"},              // small ぁ (0x829F) is not hiragana here
       {"表示", "表示"},
       {"取り込む2", "取込2"},
   };
@@ -352,6 +352,58 @@ TEST(THash, LargeTableStaysConsistent) {
     int b = THash::Hash(n->Name);
     ASSERT_GE(b, lastBucket);
     lastBucket = b;
+  }
+}
+
+// A remembered lookup must answer as FindAny does after any change: words
+// added and replaced in the global table and in scopes, scopes entered and
+// left, words deleted, the table cleared. Names include a word and its
+// okurigana form, which a normalised lookup treats as one.
+TEST(THashRaku, RememberedLookupsFollowEveryChange) {
+  const std::vector<std::string> names = {"x", "n", Sj("取込"), Sj("取り込む"), Sj("表示")};
+  THashRaku w;
+  struct Probe {
+    std::string name;
+    bool normalise;
+    THashRaku::Remembered memo;
+  };
+  std::vector<Probe> probes;
+  for (const auto& n : names)
+    for (bool normalise : {false, true}) probes.push_back({n, normalise, {}});
+  std::uint32_t state = 12345;
+  auto next = [&](std::uint32_t range) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % range;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const std::string& name = names[next(static_cast<std::uint32_t>(names.size()))];
+    std::string value = "v" + std::to_string(step);
+    switch (next(7)) {
+      case 0:
+        w.Add(Var(name, value));
+        break;
+      case 1:
+      case 2:
+        w.AddLocal(Var(name, value));
+        break;
+      case 3:
+        w.PushScope();
+        break;
+      case 4:
+        w.PopScope();
+        break;
+      case 5:
+        w.Delete(name, next(2) == 0);
+        break;
+      default:
+        if (next(20) == 0) w.ClearAll();
+        break;
+    }
+    for (auto& p : probes) {
+      THashNode* expected = w.FindAny(p.name, p.normalise);
+      ASSERT_EQ(w.FindRemembered(p.memo, p.name, p.normalise), expected) << "step " << step << " " << p.name;
+      if (expected) ASSERT_EQ(expected->Value(), w.FindRemembered(p.memo, p.name, p.normalise)->Value());
+    }
   }
 }
 
