@@ -31,6 +31,7 @@ struct PlannedToken {
   std::uint32_t end = 0;  // offset just after the token
   std::string text;       // the operator, the literal or the word
   std::shared_ptr<ExpressionPlan> group;
+  THashRaku::Remembered lookup;  // a word's meaning, while it holds
 };
 
 // An expression text with the tokens read from it so far, by offset. Plans
@@ -46,7 +47,7 @@ struct ExpressionPlan {
   std::int8_t closesGroup = -1;
 
   explicit ExpressionPlan(std::string t) : text(std::move(t)), tokenAt(text.size() + 1, -1) {}
-  const PlannedToken* At(std::size_t offset) const {
+  PlannedToken* At(std::size_t offset) {
     std::int32_t i = tokenAt[offset];
     return i < 0 ? nullptr : &tokens[static_cast<std::size_t>(i)];
   }
@@ -95,8 +96,11 @@ class Calculator {
   // Uses what the plan keeps about the token at p_; false when it keeps nothing.
   bool NextFromPlan() {
     std::size_t offset = static_cast<std::size_t>(p_ - plan_->text.c_str());
-    const PlannedToken* t = plan_->At(offset);
+    PlannedToken* t = plan_->At(offset);
     if (!t) return false;
+    // A group's calculation may read this same text again (a call inside
+    // it) and add tokens, which moves them: nothing of t is used after it.
+    const std::uint32_t end = t->end;
     switch (t->shape) {
       case PlannedToken::Operator:
         tok_.Str = t->text;
@@ -106,12 +110,14 @@ class Calculator {
         tok_.Str = t->text;
         tok_.Kind = 1;
         break;
-      case PlannedToken::Group:
-        tok_.Str = Evaluate(r_, t->group->text, t->group.get());
+      case PlannedToken::Group: {
+        std::shared_ptr<ExpressionPlan> group = t->group;
+        tok_.Str = Evaluate(r_, group->text, group.get());
         tok_.Kind = r_.ValueType == "s" ? 0 : 1;
         break;
+      }
       case PlannedToken::Word: {
-        THashNode* n = r_.Words.FindAny(t->text, false);
+        THashNode* n = r_.Words.FindRemembered(t->lookup, t->text, false);
         if (n && n->Kind != KindVariable) return false;  // the term reader runs it
         if (n) {
           tok_.Str = n->Value();
@@ -125,7 +131,7 @@ class Calculator {
         break;
       }
     }
-    p_ = plan_->text.c_str() + t->end;
+    p_ = plan_->text.c_str() + end;
     return true;
   }
 
