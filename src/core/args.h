@@ -9,11 +9,14 @@
 namespace raku {
 
 class TRakuBase;
+struct ArgHint;
 
 class Args {
  public:
-  Args(TRakuBase& r, std::vector<std::string> words, bool omitted)
-      : r_(r), words_(std::move(words)), omitted_(omitted) {}
+  // `hints`, when given, holds one entry per word: what a statement's plan
+  // already knows about the word's form.
+  Args(TRakuBase& r, std::vector<std::string> words, bool omitted, const ArgHint* hints = nullptr)
+      : r_(r), words_(std::move(words)), omitted_(omitted), hints_(hints) {}
 
   std::size_t Count() const { return words_.size(); }
   // The word as written (unevaluated), e.g. a label name.
@@ -36,6 +39,7 @@ class Args {
   TRakuBase& r_;
   std::vector<std::string> words_;
   bool omitted_;
+  const ArgHint* hints_;
   std::string type_;
 };
 

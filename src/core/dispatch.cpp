@@ -6,6 +6,7 @@
 #include "base/encoding.h"
 #include "base/numbers.h"
 #include "base/sjis.h"
+#include "core/arg_hint.h"
 #include "core/args.h"
 #include "core/binding.h"
 #include "core/chars.h"
@@ -288,8 +289,8 @@ void TRakuBase::DispatchDef(const CommandDef& def, bool bind) {
   CallHandler(def, std::move(words), ArgOmitted);
 }
 
-void TRakuBase::CallHandler(const CommandDef& def, std::vector<std::string> words, bool omitted) {
-  Args args(*this, std::move(words), omitted);
+void TRakuBase::CallHandler(const CommandDef& def, std::vector<std::string> words, bool omitted, const ArgHint* hints) {
+  Args args(*this, std::move(words), omitted, hints);
   try {
     def.handler(*this, args);
   } catch (const ERaku&) {
@@ -307,6 +308,23 @@ const std::string& Args::Raw(std::size_t i) const {
 }
 
 std::string Args::Text(std::size_t i) {
+  if (hints_ && i < words_.size()) {
+    const ArgHint& hint = hints_[i];
+    if (hint.form == ArgHint::Number) {
+      r_.ValueType = "e";
+      type_ = r_.ValueType;
+      return words_[i];
+    }
+    if (hint.form == ArgHint::Name) {
+      // As the term reader reads a plain word that names a variable.
+      THashNode* n = r_.Words.FindRemembered(hint.lookup, words_[i], false);
+      if (n && n->Kind == KindVariable) {
+        r_.ValueType = TypeLetterOf(n->Info);
+        type_ = r_.ValueType;
+        return n->Value();
+      }
+    }
+  }
   std::string v = r_.EvalValue(Raw(i));
   type_ = r_.ValueType;
   return v;

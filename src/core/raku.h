@@ -46,6 +46,7 @@ class AssignmentPlans;
 class StatementPlans;
 class IfChainPlans;
 class BlockPlans;
+struct ArgHint;
 struct IfChain;
 
 class NestGuard {
@@ -280,7 +281,8 @@ class TRakuBase {
   void DispatchId(int id, const std::string& name, bool bind);
   void DispatchDef(const CommandDef& def, bool bind);
   // Runs a command's handler on its bound words; its failure names the command.
-  void CallHandler(const CommandDef& def, std::vector<std::string> words, bool omitted);
+  void CallHandler(const CommandDef& def, std::vector<std::string> words, bool omitted,
+                   const ArgHint* hints = nullptr);
   // A statement whose command left words unbound is an error on its line.
   void FailOnLeftovers(const std::string& word, const char* statementPos);
   void Assign(const std::string& target, const char*& p);

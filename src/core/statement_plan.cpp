@@ -11,6 +11,7 @@
 #include "base/encoding.h"
 #include "base/numbers.h"
 #include "base/sjis.h"
+#include "core/arg_hint.h"
 #include "core/binding.h"
 #include "core/chars.h"
 #include "core/plan_cache.h"
@@ -42,6 +43,7 @@ struct StatementPlan {
   std::vector<std::size_t> slotToken;  // per slot: the token, or kSore
   std::vector<std::size_t> slotStrip;  // per slot: particle bytes to drop
   std::string soreWord;                // それ with the first slot's particle
+  std::vector<ArgHint> slotHints;      // per slot: the bound word's form
   mutable THashRaku::Remembered commandLookup;
 };
 
@@ -135,6 +137,26 @@ bool Compile(TRakuBase& r, const char* start, StatementPlan& plan) {
   }
 }
 
+// What reading `word` as a value comes to, when that is plain: a number
+// literal read back as itself, or one word looked up as a name.
+ArgHint::Form FormOf(const std::string& word) {
+  static const std::string& kNo = Sj("の");
+  if (word.empty()) return ArgHint::Any;
+  const char* p = word.c_str();
+  if (IsDigit(static_cast<unsigned char>(*p))) {
+    std::string number = ReadNumberLiteral(p);
+    return *p == '\0' && number == word ? ArgHint::Number : ArgHint::Any;
+  }
+  if (!IsWordStart(p)) return ArgHint::Any;
+  while (*p) {
+    if (IsWordDelimiter(static_cast<unsigned char>(*p))) return ArgHint::Any;
+    p += CharLen(p);
+  }
+  // A word ending in の may read a member of the word before it.
+  if (EndsWithChar(word, kNo) && word.size() > kNo.size()) return ArgHint::Any;
+  return ArgHint::Name;
+}
+
 // The binding of the words to the command the last word names now, when
 // the statement is free of errors the reader would report.
 void PrepareBinding(TRakuBase& r, StatementPlan& plan) {
@@ -164,6 +186,13 @@ void PrepareBinding(TRakuBase& r, StatementPlan& plan) {
   plan.slotToken.resize(n);
   plan.slotStrip = b.strip;
   for (std::size_t slot = 0; slot < n; ++slot) plan.slotToken[slot] = tokenOf[b.source[slot]];
+  plan.slotHints.resize(n);
+  for (std::size_t slot = 0; slot < n; ++slot) {
+    std::size_t t = plan.slotToken[slot];
+    if (t != StatementPlan::kSore && plan.tokens[t].literal) continue;
+    const std::string& word = t == StatementPlan::kSore ? plan.soreWord : plan.tokens[t].text;
+    plan.slotHints[slot].form = FormOf(word.substr(0, word.size() - plan.slotStrip[slot]));
+  }
   plan.omitted = omitted;
   plan.command = node;
   plan.commandId = id;
@@ -229,7 +258,7 @@ bool TRakuBase::RunPlannedStatement() {
         bound[slot] = std::move(w);
       }
       ArgOmitted = plan.omitted;
-      CallHandler(Commands[id], std::move(bound), plan.omitted);
+      CallHandler(Commands[id], std::move(bound), plan.omitted, plan.slotHints.data());
       FailOnLeftovers(words.back(), atEnd);
       ran = true;
     }

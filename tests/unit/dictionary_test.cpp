@@ -402,7 +402,9 @@ TEST(THashRaku, RememberedLookupsFollowEveryChange) {
     for (auto& p : probes) {
       THashNode* expected = w.FindAny(p.name, p.normalise);
       ASSERT_EQ(w.FindRemembered(p.memo, p.name, p.normalise), expected) << "step " << step << " " << p.name;
-      if (expected) ASSERT_EQ(expected->Value(), w.FindRemembered(p.memo, p.name, p.normalise)->Value());
+      if (expected) {
+        ASSERT_EQ(expected->Value(), w.FindRemembered(p.memo, p.name, p.normalise)->Value());
+      }
     }
   }
 }

@@ -1,0 +1,21 @@
+// What a statement's plan knows about the form of a bound word, so that a
+// handler reading the word's value need not read its text again.
+#pragma once
+#include <cstdint>
+
+#include "core/dictionary.h"
+
+namespace raku {
+
+struct ArgHint {
+  enum Form : std::uint8_t {
+    Any,     // read as written
+    Number,  // a decimal number literal that reads back as itself
+    Name,    // one plain word: a variable's value when it names one
+  };
+  Form form = Any;
+  // A Name's lookup, kept while it holds.
+  mutable THashRaku::Remembered lookup;
+};
+
+}  // namespace raku
