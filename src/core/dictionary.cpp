@@ -1,5 +1,7 @@
 #include "core/dictionary.h"
 
+#include <atomic>
+
 #include "base/csvdb.h"
 #include "base/sjis.h"
 #include "core/errors.h"
@@ -280,7 +282,12 @@ void THashRaku::NameChanged(std::string_view name) {
   if (auto it = versions_.find(name); it != versions_.end()) ++it->second;
 }
 
-void THashRaku::AllNamesChanged() { ++epoch_; }
+std::uint64_t THashRaku::NewEpoch() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+void THashRaku::AllNamesChanged() { epoch_ = NewEpoch(); }
 
 THashNode* THashRaku::FindRemembered(Remembered& memo, std::string_view name, bool normalise) {
   // The epoch first: the counters it vouches for may be gone.
@@ -290,7 +297,7 @@ THashNode* THashRaku::FindRemembered(Remembered& memo, std::string_view name, bo
   constexpr std::size_t kMaxNames = 1 << 20;
   if (versions_.size() >= kMaxNames) {
     versions_.clear();
-    ++epoch_;
+    epoch_ = NewEpoch();
   }
   THashNode* found = FindAny(name, normalise);
   auto counter = [&](std::string_view n) -> const std::uint32_t* {

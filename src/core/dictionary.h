@@ -178,8 +178,12 @@ class THashRaku : public THash {
   std::size_t localCount_ = 0;
   // A change count per name that some lookup was kept for; the epoch moves
   // when every kept lookup must go (the dictionary cleared, the table full).
+  // Epochs are unique in the process: a lookup kept by a plan that outlives
+  // this dictionary (the calculator's plans are shared) never matches
+  // another one.
   std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> versions_;
-  std::uint64_t epoch_ = 1;
+  std::uint64_t epoch_ = NewEpoch();
+  static std::uint64_t NewEpoch();
 };
 
 // The argument stack: plain strings, oldest first.

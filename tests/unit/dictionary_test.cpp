@@ -355,6 +355,21 @@ TEST(THash, LargeTableStaysConsistent) {
   }
 }
 
+// A lookup kept for one dictionary is never served by another, also not by
+// one made after the first is gone (a plan may outlive its interpreter).
+TEST(THashRaku, RememberedLookupBelongsToItsDictionary) {
+  THashRaku::Remembered memo;
+  {
+    THashRaku first;
+    first.Add(Var("x", "first"));
+    ASSERT_EQ(first.FindRemembered(memo, "x", false)->Value(), "first");
+  }
+  THashRaku second;
+  EXPECT_EQ(second.FindRemembered(memo, "x", false), nullptr);
+  second.Add(Var("x", "second"));
+  EXPECT_EQ(second.FindRemembered(memo, "x", false)->Value(), "second");
+}
+
 // A remembered lookup must answer as FindAny does after any change: words
 // added and replaced in the global table and in scopes, scopes entered and
 // left, words deleted, the table cleared. Names include a word and its
