@@ -44,8 +44,9 @@ size_t UnconvertibleLength(Source kind, const char* s, size_t left) {
 
 // Converts with iconv; every source character that does not convert is
 // replaced by `replacement`.
-std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement,
-                    Source kind) {
+std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement, Source kind,
+                    std::size_t* firstReplaced = nullptr) {
+  if (firstReplaced) *firstReplaced = std::string_view::npos;
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
   std::string out;
@@ -62,6 +63,8 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
       if (errno == E2BIG) continue;
       // EILSEQ or EINVAL: replace one source character and go on.
       out.append(replacement);
+      if (firstReplaced && *firstReplaced == std::string_view::npos)
+        *firstReplaced = static_cast<std::size_t>(src - in.data());
       size_t skip = UnconvertibleLength(kind, src, srcLeft);
       src += skip;
       srcLeft -= skip;
@@ -72,6 +75,11 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
   return out;
 }
 
+int Malformed(std::size_t at, std::size_t* bad) {
+  if (bad) *bad = at;
+  return 0;
+}
+
 bool IsAscii(std::string_view s) {
   for (unsigned char c : s)
     if (c >= 0x80) return false;
@@ -79,8 +87,9 @@ bool IsAscii(std::string_view s) {
 }
 
 // 0: not well-formed UTF-8; 1: well-formed, ASCII only; 2: well-formed with
-// non-ASCII characters.
-int Utf8Shape(std::string_view s) {
+// non-ASCII characters. `bad` receives the offset of the first character
+// that is not well-formed.
+int Utf8Shape(std::string_view s, std::size_t* bad = nullptr) {
   bool nonAscii = false;
   std::size_t i = 0;
   while (i < s.size()) {
@@ -93,17 +102,27 @@ int Utf8Shape(std::string_view s) {
     std::size_t n;
     unsigned min;
     unsigned cp;
-    if ((c & 0xE0) == 0xC0) { n = 1; cp = c & 0x1F; min = 0x80; }
-    else if ((c & 0xF0) == 0xE0) { n = 2; cp = c & 0x0F; min = 0x800; }
-    else if ((c & 0xF8) == 0xF0) { n = 3; cp = c & 0x07; min = 0x10000; }
-    else return 0;
-    if (i + n >= s.size()) return 0;
+    if ((c & 0xE0) == 0xC0) {
+      n = 1;
+      cp = c & 0x1F;
+      min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      n = 2;
+      cp = c & 0x0F;
+      min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+      n = 3;
+      cp = c & 0x07;
+      min = 0x10000;
+    } else
+      return Malformed(i, bad);
+    if (i + n >= s.size()) return Malformed(i, bad);
     for (std::size_t k = 1; k <= n; ++k) {
       unsigned char t = static_cast<unsigned char>(s[i + k]);
-      if ((t & 0xC0) != 0x80) return 0;
+      if ((t & 0xC0) != 0x80) return Malformed(i, bad);
       cp = (cp << 6) | (t & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return Malformed(i, bad);
     i += n + 1;
   }
   return nonAscii ? 2 : 1;
@@ -119,6 +138,18 @@ std::string SjisToUtf8(std::string_view sjis) {
 std::string Utf8ToSjis(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
   return Convert("CP932", "UTF-8", utf8, "?", Source::Utf8);
+}
+
+std::string Utf8ToSjis(std::string_view utf8, std::size_t& firstUnconverted) {
+  firstUnconverted = std::string_view::npos;
+  if (IsAscii(utf8)) return std::string(utf8);
+  return Convert("CP932", "UTF-8", utf8, "?", Source::Utf8, &firstUnconverted);
+}
+
+std::size_t FirstMalformedUtf8(std::string_view text) {
+  std::size_t bad = std::string_view::npos;
+  Utf8Shape(text, &bad);
+  return bad;
 }
 
 bool IsUtf8WithNonAscii(std::string_view s) { return Utf8Shape(s) == 2; }

@@ -11,6 +11,12 @@ namespace raku {
 std::string SjisToUtf8(std::string_view sjis);
 // UTF-8 -> CP932. Characters without a CP932 form become "?".
 std::string Utf8ToSjis(std::string_view utf8);
+// The same; `firstUnconverted` receives the byte offset in `utf8` of the
+// first character that became "?" (npos when every character converted).
+std::string Utf8ToSjis(std::string_view utf8, std::size_t& firstUnconverted);
+// Offset of the first character that is not well-formed UTF-8 (npos when the
+// whole text is well-formed).
+std::size_t FirstMalformedUtf8(std::string_view text);
 // True when the text is well-formed UTF-8 and holds at least one non-ASCII byte.
 bool IsUtf8WithNonAscii(std::string_view text);
 // True when the whole text is well-formed UTF-8 (an ASCII or empty text is).

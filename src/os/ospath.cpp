@@ -30,6 +30,15 @@ std::string ToOsPath(std::string_view sjisPath) {
 
 std::string FromOsPath(std::string_view utf8Path) { return Utf8ToSjis(utf8Path); }
 
+bool OsNameToSjis(std::string_view utf8Name, std::string& sjisName) {
+  if (FirstMalformedUtf8(utf8Name) != std::string_view::npos) return false;
+  std::size_t unconverted;
+  std::string sjis = Utf8ToSjis(utf8Name, unconverted);
+  if (unconverted != std::string_view::npos || ToOsPath(sjis) != utf8Name) return false;
+  sjisName = std::move(sjis);
+  return true;
+}
+
 bool FileExists(std::string_view sjisPath) {
   struct stat st;
   return stat(ToOsPath(sjisPath).c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -8,6 +8,12 @@ namespace raku {
 
 std::string ToOsPath(std::string_view sjisPath);
 std::string FromOsPath(std::string_view utf8Path);
+// A name read from the OS, converted only when it comes back unchanged:
+// false for malformed UTF-8, a character Shift-JIS cannot hold, or one that
+// would return as another (a later delete must never hit a different file).
+bool OsNameToSjis(std::string_view utf8Name, std::string& sjisName);
+// True for "/" and for a single-byte "\" (never a trail byte).
+inline bool IsFolderSeparator(char c) { return c == '/' || c == '\\'; }
 bool FileExists(std::string_view sjisPath);
 // Reads the whole file as bytes; false when it cannot be read.
 bool ReadFileBytes(std::string_view sjisPath, std::string& out);

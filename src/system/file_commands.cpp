@@ -10,23 +10,11 @@
 #include "core/raku.h"
 #include "base/sjis.h"
 #include "system/file_commands.h"
+#include "system/file_search.h"
 
 namespace raku {
 
 namespace {
-
-// A name without a folder is looked for in the current folder, the main
-// script's folder, the interpreter's folder and the running script's folder;
-// the first that exists is taken, else the name as it is.
-std::string ResolveReadName(TRakuBase& r, const std::string& name) {
-  if (name.find(':') != std::string::npos || (!name.empty() && name[0] == '/')) return name;
-  const std::string candidates[] = {CurrentFolder() + name, r.ScriptDir + name,
-                                    FromOsPath(ExecutableFolder()) + name, FolderPart(r.SourceName) + name};
-  for (const std::string& c : candidates) {
-    if (FileExists(c)) return c;
-  }
-  return name;
-}
 
 // The variable named by slot 0 (created when absent) gets the text.
 void StoreInVariable(TRakuBase& r, const std::string& name, std::string value) {
@@ -45,7 +33,7 @@ void StoreInVariable(TRakuBase& r, const std::string& name, std::string value) {
 }
 
 void CmdRead(TRakuBase& r, Args& a) {
-  std::string path = ResolveReadName(r, a.Text(1));
+  std::string path = FindFileForReading(r, a.Text(1));
   std::string bytes;
   if (!ReadFileBytes(path, bytes)) Fail(Msg::FileReadWriteFailed, {path});
   StoreInVariable(r, a.Raw(0), std::move(bytes));
