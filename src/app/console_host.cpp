@@ -35,6 +35,8 @@ void ConsoleHost::DisplayLines(const std::vector<std::string>& lines) {
 
 void ConsoleHost::Say(const std::string& text) { WriteText(stdout, text); }
 
+void ConsoleHost::Warning(const std::string& line) { WriteText(stderr, line); }
+
 void ConsoleHost::Message(const std::string& text, const std::string& caption) { WriteText(stdout, text); }
 
 ErrorChoice ConsoleHost::ShowErrorWindow(const std::string& log) {

@@ -16,6 +16,7 @@ class ConsoleHost : public Host {
   bool ShowDebugWindow(const std::string& report) override;
   int SelectButton(const std::string& question, const std::string& buttons) override;
   std::string MemoDialog(const std::string& caption, const std::string& text) override;
+  void Warning(const std::string& line) override;
 };
 
 }  // namespace raku

@@ -30,6 +30,7 @@ const char kUsage[] =
     "  -debug              open the error window for every warning\n"
     "  -linestop           open the debug window at every line end\n"
     "  -security LEVEL     low, mid or high: what the script may write\n"
+    "  -utf8               read and write text files as UTF-8 (default: Shift-JIS)\n"
     "  -runtime FILE       run the script packed into FILE\n"
     "  -resource FILE      read files from the container FILE\n"
     "  -run                do not run a script packed into this executable\n"
@@ -98,6 +99,8 @@ int RunInterpreter(int argc, char** argv) {
       opts.debugMode = true;
     } else if (a == "-linestop") {
       opts.lineStop = true;
+    } else if (a == "-utf8") {
+      opts.utf8TextFiles = true;
     } else if (a == "-console" || a == "-run") {
       // -console: there is no window host yet, so every run is in the terminal.
     } else if (a == "-runtime") {

@@ -11,6 +11,7 @@
 #include "math/math_functions.h"
 #include "math/random.h"
 #include "system/file_commands.h"
+#include "system/handle_commands.h"
 #include "text/base64_mime.h"
 #include "text/code_pages.h"
 #include "text/string_args.h"
@@ -68,6 +69,7 @@ std::vector<const Family*> Manifest() {
       // drawing, printing; GUI parts; media
       // file I/O; file management; time and processes; registry and INI
       &kFileIoFamily,
+      &kFileHandleFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
       &kConstantsFamily,
   };

@@ -140,6 +140,12 @@ std::string Utf8ToSjis(std::string_view utf8) {
   return Convert("CP932", "UTF-8", utf8, "?", Source::Utf8);
 }
 
+std::string SjisToUtf8(std::string_view sjis, std::size_t& firstUnconverted) {
+  firstUnconverted = std::string_view::npos;
+  if (IsAscii(sjis)) return std::string(sjis);
+  return Convert("UTF-8", "CP932", sjis, "\xEF\xBF\xBD", Source::Cp932, &firstUnconverted);
+}
+
 std::string Utf8ToSjis(std::string_view utf8, std::size_t& firstUnconverted) {
   firstUnconverted = std::string_view::npos;
   if (IsAscii(utf8)) return std::string(utf8);

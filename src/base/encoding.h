@@ -9,6 +9,9 @@ namespace raku {
 
 // CP932 -> UTF-8. Bytes that do not convert become U+FFFD.
 std::string SjisToUtf8(std::string_view sjis);
+// The same; `firstUnconverted` receives the byte offset in `sjis` of the
+// first byte sequence that became U+FFFD (npos when everything converted).
+std::string SjisToUtf8(std::string_view sjis, std::size_t& firstUnconverted);
 // UTF-8 -> CP932. Characters without a CP932 form become "?".
 std::string Utf8ToSjis(std::string_view utf8);
 // The same; `firstUnconverted` receives the byte offset in `utf8` of the

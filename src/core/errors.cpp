@@ -113,9 +113,11 @@ void TRakuBase::UpdateHandlerRun() {
   if (back) HandlerRunning = false;
 }
 
-void TRakuBase::Warn(std::string_view message) {
+void TRakuBase::Warn(std::string_view message, bool showNow) {
   int line = CurrentLine();
-  ErrorLog += Text(Msg::WarningLine, {FileNamePart(SourceName), std::to_string(line), message});
+  std::string entry = Text(Msg::WarningLine, {FileNamePart(SourceName), std::to_string(line), message});
+  if (showNow) host.Warning(entry);
+  ErrorLog += entry;
   ErrorLog += "\r\n";
   if (DebugMode) {
     if (host.ShowErrorWindow(ErrorLog) == ErrorChoice::Quit) {

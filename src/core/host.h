@@ -39,9 +39,20 @@ class Host {
   // The main window was asked to show itself (unless the script hides it).
   virtual void ShowMainWindow() {}
 
+  // A warning the user must see now, not only in the error log (a file
+  // converted with losses, say): one formatted line, Shift-JIS.
+  virtual void Warning(const std::string& line) {}
+
   // OS services.
+  // The clipboard's text. Without a desktop clipboard the host keeps it for
+  // the life of the program.
+  virtual std::string ClipboardText() { return clipboard_; }
+  virtual void SetClipboardText(const std::string& text) { clipboard_ = text; }
   virtual int ScreenWidth() { return 1920; }
   virtual int ScreenHeight() { return 1080; }
+
+ private:
+  std::string clipboard_;
 };
 
 }  // namespace raku

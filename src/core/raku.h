@@ -109,6 +109,7 @@ struct StartOptions {
   bool fromRuntimeOption = false;
   bool fromPackage = false;
   bool defaultScript = false;
+  bool utf8TextFiles = false;  // -utf8: text files are UTF-8
 };
 
 // Nested runs (function calls, らくぽする, events) and nested expressions
@@ -331,7 +332,9 @@ class TRakuBase {
   // up, every run stops quietly, as if the program had been closed.
   std::uint64_t StepBudget = 0;
   std::uint64_t StepsRun = 0;
-  void Warn(std::string_view message);
+  // Adds a warning to the error log; `showNow` also hands it to the host at
+  // once, for losses the user must not miss.
+  void Warn(std::string_view message, bool showNow = false);
   // The debug report of the console: the current line and the frames.
   std::string DebugReport();
   // The write-access check: true when the write must not happen.

@@ -1,8 +1,10 @@
 #include "os/ospath.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -45,15 +47,49 @@ bool FileExists(std::string_view sjisPath) {
 }
 
 bool ReadFileBytes(std::string_view sjisPath, std::string& out) {
-  std::string os = ToOsPath(sjisPath);
+  int fd = open(ToOsPath(sjisPath).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat st;
-  if (stat(os.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  std::ifstream in(os, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  // Pipes, FIFOs and devices have no size: read them to their end.
+  std::string bytes;
+  if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  out = std::move(bytes);
   return true;
+}
+
+bool WriteFileBytes(std::string_view sjisPath, std::string_view bytes, bool append) {
+  int flags = append ? (O_WRONLY | O_APPEND) : (O_WRONLY | O_CREAT | O_TRUNC);
+  int fd = open(ToOsPath(sjisPath).c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      close(fd);
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return close(fd) == 0;
 }
 
 std::string ScriptTextFromBytes(std::string_view bytes) {

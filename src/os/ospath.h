@@ -15,8 +15,12 @@ bool OsNameToSjis(std::string_view utf8Name, std::string& sjisName);
 // True for "/" and for a single-byte "\" (never a trail byte).
 inline bool IsFolderSeparator(char c) { return c == '/' || c == '\\'; }
 bool FileExists(std::string_view sjisPath);
-// Reads the whole file as bytes; false when it cannot be read.
+// Reads the whole file as bytes (a pipe or device to its end); false when it
+// cannot be read or is a folder.
 bool ReadFileBytes(std::string_view sjisPath, std::string& out);
+// Writes the bytes as the whole file (created or truncated), or appends them
+// to an existing file; false when any of it could not be written.
+bool WriteFileBytes(std::string_view sjisPath, std::string_view bytes, bool append = false);
 // A script file's text as the interpreter keeps it: UTF-8 (with or without a
 // byte-order mark) becomes Shift-JIS, and the lines are joined with CR LF.
 std::string ScriptTextFromBytes(std::string_view bytes);
