@@ -59,7 +59,9 @@ void CmdAppend(TRakuBase& r, Args& a) {
     r.host.SetClipboardText(r.host.ClipboardText() + value);
     return;
   }
-  std::string path = FindFileForReading(r, name);
+  // Like every command that writes, it acts on the name as given (relative
+  // to the working folder), never on a same-named file found elsewhere.
+  const std::string& path = name;
   if (r.CheckWriteAccess(path, Sj("ファイル\"") + path + Sj("\"へ文字列を追加します。"))) return;
   if (!FileExists(path)) Fail(Msg::FileMissing, {path});
   if (!WriteFileBytes(path, FileTextOf(r, value, name), true)) Fail(Msg::FileReadWriteFailed, {path});
