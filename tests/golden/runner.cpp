@@ -18,6 +18,8 @@
 // One blank after the colon is part of the marker; anything after it belongs to the value.
 // Each script runs in a fresh temporary folder that holds a converted copy under its own file name,
 // so error messages name the file as written. A run that takes longer than 10 seconds fails.
+// XDG_DATA_HOME is set to the run folder's .local/share, so the user's trash that a script deletes
+// files into (ファイル削除) is one of its own, inside the run folder, where the script can look.
 // The closing line is "N passed, N failed"; the exit status is 1 when anything failed.
 
 #include <fcntl.h>
@@ -560,6 +562,7 @@ bool RunScript(const std::string& rakupo, const fs::path& script, std::ostream& 
     std::string input;
     for (const std::string& line : ex.input) input += line + "\n";
 
+    setenv("XDG_DATA_HOME", (folder.path / ".local/share").c_str(), 1);
     RunResult run = RunProcess(rakupo, folder.path, args, input);
     std::string commandLine = "rakupo";
     for (const std::string& a : args) commandLine += " " + a;
