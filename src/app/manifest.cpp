@@ -11,6 +11,9 @@
 #include "math/math_functions.h"
 #include "math/random.h"
 #include "system/file_commands.h"
+#include "system/folder_commands.h"
+#include "system/listing_commands.h"
+#include "system/path_commands.h"
 #include "system/handle_commands.h"
 #include "text/base64_mime.h"
 #include "text/code_pages.h"
@@ -69,6 +72,9 @@ std::vector<const Family*> Manifest() {
       // drawing, printing; GUI parts; media
       // file I/O; file management; time and processes; registry and INI
       &kFileIoFamily,
+      &kFolderFamily,
+      &kListingFamily,
+      &kPathFamily,
       &kFileHandleFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
       &kConstantsFamily,
