@@ -17,6 +17,7 @@
 #include "system/handle_commands.h"
 #include "text/base64_mime.h"
 #include "text/code_pages.h"
+#include "text/regex_commands.h"
 #include "text/string_args.h"
 #include "text/string_bytes.h"
 #include "text/string_chars.h"
@@ -67,6 +68,8 @@ std::vector<const Family*> Manifest() {
       &kTableSortFamily,
       &kTableReshapeFamily,
       &kTableConvertFamily,
+      // HTML and XML; regular expressions
+      &kRegexFamily,
       // dialogs
       &kDisplayFamily,
       // drawing, printing; GUI parts; media

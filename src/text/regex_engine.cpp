@@ -1,0 +1,156 @@
+#include "text/regex_engine.h"
+
+#include <oniguruma.h>
+
+#include <algorithm>
+
+#include "base/sjis.h"
+
+namespace raku {
+
+namespace {
+
+void InitializeEngine() {
+  static const bool done = [] {
+    OnigEncoding encodings[] = {ONIG_ENCODING_SJIS};
+    onig_initialize(encodings, 1);
+    return true;
+  }();
+  (void)done;
+}
+
+// The engine's message for a code. The message may quote a piece of the
+// pattern; the engine's buffer may cut it, so a lone lead byte at its end is
+// dropped rather than left to join whatever follows.
+std::string EngineMessage(int code, OnigErrorInfo* info) {
+  OnigUChar buffer[ONIG_MAX_ERROR_MESSAGE_LEN + 1] = {};
+  int len = info ? onig_error_code_to_str(buffer, code, info) : onig_error_code_to_str(buffer, code);
+  if (len < 0) len = 0;
+  std::string message(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(len));
+  std::size_t i = 0, lastStart = 0;
+  while (i < message.size()) {
+    lastStart = i;
+    i += CharLen(message, i);
+  }
+  if (!message.empty() && CharLen(message, lastStart) == 1 && IsLeadByte(static_cast<unsigned char>(message.back())))
+    message.pop_back();
+  return message;
+}
+
+std::size_t Clamp(long offset, std::size_t size) {
+  if (offset < 0) return 0;
+  return std::min(static_cast<std::size_t>(offset), size);
+}
+
+}  // namespace
+
+struct Regex::Impl {
+  regex_t* reg = nullptr;
+  OnigRegion* region = nullptr;
+};
+
+Regex::Regex(const RegexCommand& cmd) : impl_(std::make_unique<Impl>()) {
+  InitializeEngine();
+  OnigOptionType options = ONIG_OPTION_NONE;
+  if (cmd.ignoreCase) options |= ONIG_OPTION_IGNORECASE;
+  if (cmd.multiLine) options |= ONIG_OPTION_NEGATE_SINGLELINE;  // Perl's m: ^ and $ at lines
+  if (cmd.singleLine) options |= ONIG_OPTION_MULTILINE;         // Perl's s: "." takes a line feed
+  if (cmd.extended) options |= ONIG_OPTION_EXTEND;
+  const auto* p = reinterpret_cast<const OnigUChar*>(cmd.pattern.data());
+  OnigErrorInfo info{};
+  int rc = onig_new(&impl_->reg, p, p + cmd.pattern.size(), options, ONIG_ENCODING_SJIS, ONIG_SYNTAX_PERL, &info);
+  if (rc != ONIG_NORMAL) {
+    impl_->reg = nullptr;
+    throw RegexEngineError{EngineMessage(rc, &info)};
+  }
+  impl_->region = onig_region_new();
+}
+
+Regex::~Regex() {
+  if (impl_->region) onig_region_free(impl_->region, 1);
+  if (impl_->reg) onig_free(impl_->reg);
+}
+
+int Regex::GroupCount() const { return onig_number_of_captures(impl_->reg); }
+
+bool Regex::Search(const std::string& text, std::size_t from, std::vector<RegexSpan>& groups) const {
+  groups.clear();
+  if (from > text.size()) return false;
+  const auto* start = reinterpret_cast<const OnigUChar*>(text.c_str());
+  const OnigUChar* end = start + text.size();
+  int rc = onig_search(impl_->reg, start, end, start + from, end, impl_->region, ONIG_OPTION_NONE);
+  if (rc == ONIG_MISMATCH) return false;
+  if (rc < 0) throw RegexEngineError{EngineMessage(rc, nullptr)};
+  OnigRegion* region = impl_->region;
+  int count = std::max(region->num_regs, GroupCount() + 1);
+  groups.resize(static_cast<std::size_t>(count));
+  for (int k = 0; k < region->num_regs; ++k) {
+    if (region->beg[k] == ONIG_REGION_NOTPOS) continue;
+    // A text that ends in a lone lead byte can make the engine report an end
+    // one byte past the text.
+    RegexSpan& s = groups[static_cast<std::size_t>(k)];
+    s.begin = Clamp(region->beg[k], text.size());
+    s.end = std::max(s.begin, Clamp(region->end[k], text.size()));
+    s.matched = true;
+  }
+  return groups[0].matched;
+}
+
+std::vector<std::string> RegexMatchGroups(const Regex& re, const std::string& text) {
+  std::vector<RegexSpan> groups;
+  std::vector<std::string> out;
+  if (!re.Search(text, 0, groups)) return out;
+  for (const RegexSpan& s : groups) out.emplace_back(SpanText(text, s));
+  return out;
+}
+
+std::vector<std::string> RegexSplit(const Regex& re, const std::string& text) {
+  std::vector<std::string> pieces;
+  std::vector<RegexSpan> groups;
+  std::size_t s = 0;  // start of the piece being read
+  bool split = false;
+  while (s < text.size()) {
+    // A match must end beyond the piece's start: an empty match there does
+    // not count, the search goes on one character further.
+    if (!re.Search(text, s, groups)) break;
+    if (groups[0].end == s) {
+      std::size_t next = s + CharLen(text, s);
+      if (next > text.size() || !re.Search(text, next, groups)) break;
+    }
+    pieces.emplace_back(text.substr(s, groups[0].begin - s));
+    for (std::size_t k = 1; k < groups.size(); ++k) pieces.emplace_back(SpanText(text, groups[k]));
+    s = groups[0].end;
+    split = true;
+  }
+  if (s < text.size() || split) pieces.emplace_back(text.substr(s));
+  return pieces;
+}
+
+bool RegexSubstitute(const Regex& re, const std::string& text, const std::vector<ReplacementPart>& replacement,
+                     bool global, std::string& out) {
+  out.clear();
+  std::vector<RegexSpan> groups;
+  std::size_t copied = 0;  // the text before this is in `out`
+  std::size_t from = 0;
+  bool any = false;
+  while (from <= text.size() && re.Search(text, from, groups)) {
+    any = true;
+    const RegexSpan& whole = groups[0];
+    out.append(text, copied, whole.begin - copied);
+    for (const ReplacementPart& part : replacement) {
+      if (part.group < 0) {
+        out += part.text;
+      } else if (static_cast<std::size_t>(part.group) < groups.size()) {
+        out += SpanText(text, groups[static_cast<std::size_t>(part.group)]);
+      }
+    }
+    copied = whole.end;
+    if (!global) break;
+    // After an empty match the next one is looked for one character on.
+    from = whole.end == whole.begin ? whole.end + (whole.end < text.size() ? CharLen(text, whole.end) : 1) : whole.end;
+  }
+  out.append(text, copied, std::string::npos);
+  return any;
+}
+
+}  // namespace raku
