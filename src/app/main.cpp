@@ -1,6 +1,7 @@
 // rakupo [options] script.rkp [arguments...]
 #include <pthread.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,9 +11,9 @@
 #include "app/console_host.h"
 #include "app/manifest.h"
 #include "base/encoding.h"
+#include "core/raku.h"
 #include "os/ospath.h"
 #include "os/platform.h"
-#include "core/raku.h"
 
 #ifndef RAKUPO_VERSION
 #define RAKUPO_VERSION "0.0.0"
@@ -38,6 +39,17 @@ const char kUsage[] =
     "  --version           show the version\n"
     "\n"
     "exit status: 0 normal end, 1 ended by an error, 2 usage error or unreadable script\n";
+
+// Output that could not be written (a full disk, a closed pipe) is a failed
+// run, not a normal end.
+int FinishOutput(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "rakupo: cannot write to standard output: %s\n", std::strerror(errno));
+    return status == 0 ? 1 : status;
+  }
+  if (std::fflush(stderr) != 0 || std::ferror(stderr)) return status == 0 ? 1 : status;
+  return status;
+}
 
 void PrintError(const std::string& sjis) {
   std::string u = raku::SjisToUtf8(sjis);
@@ -119,24 +131,31 @@ int RunInterpreter(int argc, char** argv) {
       if (i + 1 < argc) {
         std::string v = argv[++i];
         for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (v == "low") opts.securityLevel = 0;
-        else if (v == "mid") opts.securityLevel = 1;
-        else if (v == "high") opts.securityLevel = 2;
+        if (v == "low")
+          opts.securityLevel = 0;
+        else if (v == "mid")
+          opts.securityLevel = 1;
+        else if (v == "high")
+          opts.securityLevel = 2;
       }
+    } else if (!a.empty() && a[0] == '-' && script.empty()) {
+      // An unknown option is ignored, but never silently: a typo would
+      // change how the program runs. After the script's name it belongs to
+      // the script.
+      std::fprintf(stderr, "rakupo: unknown option %s ignored\n", a.c_str());
     } else if (!a.empty() && a[0] == '-') {
-      // Unknown options are ignored.
     } else if (script.empty()) {
       script = opts.argv[i];
       opts.scriptArg = i;
     }
   }
 
-
   if (script.empty()) {
     // The default script: the executable's name with ".rkp", beside it.
     std::string exe = FromOsPath(ExecutablePath());
     std::string candidate = exe + ".rkp";
-    if (std::size_t dot = exe.rfind('.'); dot != std::string::npos && dot > exe.rfind('/')) candidate = exe.substr(0, dot) + ".rkp";
+    if (std::size_t dot = exe.rfind('.'); dot != std::string::npos && dot > exe.rfind('/'))
+      candidate = exe.substr(0, dot) + ".rkp";
     if (FileExists(candidate)) {
       script = candidate;
       opts.defaultScript = true;
@@ -175,8 +194,7 @@ int RunInterpreter(int argc, char** argv) {
     if (!r.Closed) r.CloseRequest();
   }
   r.CloseControlChannel();
-  std::fflush(stdout);
-  return r.ExitStatus;
+  return FinishOutput(r.ExitStatus);
 }
 
 }  // namespace
