@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_list.h"
 #include "app/console_host.h"
 #include "app/manifest.h"
 #include "base/encoding.h"
@@ -35,6 +36,7 @@ const char kUsage[] =
     "  -runtime FILE       run the script packed into FILE\n"
     "  -resource FILE      read files from the container FILE\n"
     "  -run                do not run a script packed into this executable\n"
+    "  --commands [TEXT]   list the commands whose name or description holds TEXT\n"
     "  --help              show this help\n"
     "  --version           show the version\n"
     "\n"
@@ -102,6 +104,15 @@ int RunInterpreter(int argc, char** argv) {
     if (a == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
+    }
+    if (a == "--commands") {
+      std::string filter = i + 1 < argc ? argv[i + 1] : "";
+      std::fputs(CommandListText(Manifest(), filter).c_str(), stdout);
+      return FinishOutput(0);
+    }
+    if (a == "--commands-markdown") {
+      std::fputs(CommandListMarkdown(Manifest()).c_str(), stdout);
+      return FinishOutput(0);
     }
     if (a == "--version") {
       std::printf("rakupo %s\n", RAKUPO_VERSION);
