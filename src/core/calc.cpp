@@ -1,6 +1,7 @@
 // The calculator: one recursive-descent parser over the expression text.
 // Levels from loosest to tightest: && ||; comparisons; + - &; * / % ^.
 #include "core/calc.h"
+#include "core/line_prefix.h"
 
 #include <cmath>
 #include <cstring>
@@ -394,9 +395,9 @@ class Calculator {
           result.Str = StrOf(v);
         }
       } catch (const EPlain& e) {
-        throw EPlain(RawText(Msg::CalcError) + e.message + wholeText());
+        throw EPlain(RawText(Msg::CalcError) + e.message + WithoutLinePrefixes(wholeText()));
       } catch (const ERaku& e) {
-        throw EPlain(RawText(Msg::CalcError) + e.message + wholeText());
+        throw EPlain(RawText(Msg::CalcError) + e.message + WithoutLinePrefixes(wholeText()));
       }
       // The group's value read again as an operand, as the outer level does.
       if (r.ValueType == "s") return result.Str;
@@ -404,9 +405,9 @@ class Calculator {
       if (whole) return result.Str;
       return NumberText(ToNumber(result.Str));
     } catch (const EPlain& e) {
-      throw EPlain(RawText(Msg::CalcError) + e.message + "(" + wholeText() + ")");
+      throw EPlain(RawText(Msg::CalcError) + e.message + "(" + WithoutLinePrefixes(wholeText()) + ")");
     } catch (const ERaku& e) {
-      throw EPlain(RawText(Msg::CalcError) + e.message + "(" + wholeText() + ")");
+      throw EPlain(RawText(Msg::CalcError) + e.message + "(" + WithoutLinePrefixes(wholeText()) + ")");
     }
   }
 
@@ -433,9 +434,9 @@ class Calculator {
       r.ValueType = "s";
       return StrOf(v);
     } catch (const EPlain& e) {
-      throw EPlain(RawText(Msg::CalcError) + e.message + text);
+      throw EPlain(RawText(Msg::CalcError) + e.message + WithoutLinePrefixes(text));
     } catch (const ERaku& e) {
-      throw EPlain(RawText(Msg::CalcError) + e.message + text);
+      throw EPlain(RawText(Msg::CalcError) + e.message + WithoutLinePrefixes(text));
     }
   }
 

@@ -139,4 +139,17 @@ int LineFromLastPrefix(const std::string& text, std::size_t pos, int firstLine) 
   return line > kMaxLineNumber - inStrings ? kMaxLineNumber : line + inStrings;
 }
 
+std::string WithoutLinePrefixes(const std::string& text) {
+  std::string out;
+  const char* start = text.c_str();
+  const char* copied = start;
+  WalkPrefixes(start, [&](const char* digits, int) {
+    out.append(copied, digits);
+    copied = std::strchr(digits, ':') + 1;
+    return true;
+  });
+  out.append(copied);
+  return out;
+}
+
 }  // namespace raku

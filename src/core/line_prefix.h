@@ -31,4 +31,8 @@ int LineFromNextPrefix(const char* p);
 // when there is none), plus the line breaks inside strings after it.
 int LineFromLastPrefix(const std::string& text, std::size_t pos, int firstLine);
 
+// The text as its author wrote it: every real line prefix taken out (for
+// messages that quote a piece of preprocessed text).
+std::string WithoutLinePrefixes(const std::string& text);
+
 }  // namespace raku

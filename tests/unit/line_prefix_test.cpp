@@ -93,5 +93,19 @@ TEST(LinePrefix, NumbersSaturate) {
   }
 }
 
+// Prefixes go; digits and ":" after a line break inside a string are text.
+TEST(WithoutLinePrefixes, KeepsStringContents) {
+  struct Case {
+    const char* text;
+    const char* written;
+  } cases[] = {
+      {"1+\r\n2:  2+\r\n3:  ", "1+\r\n  2+\r\n  "},
+      {"\"a\r\n12:00\"+\r\n4:b", "\"a\r\n12:00\"+\r\nb"},
+      {"x\r\ny:", "x\r\ny:"},
+      {"\"open\r\n5:", "\"open\r\n5:"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithoutLinePrefixes(c.text), c.written) << c.text;
+}
+
 }  // namespace
 }  // namespace raku
