@@ -16,7 +16,6 @@
 // plain ".rkp" file name, or a guide without any example is an error (status 1).
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -124,8 +123,7 @@ int main(int argc, char** argv) {
   for (const fs::path& file : files) {
     std::vector<Example> examples = ReadExamples(file, problems);
     for (std::size_t i = 0; i < examples.size(); ++i) {
-      char number[16];
-      std::snprintf(number, sizeof number, "%02zu", i + 1);
+      std::string number = (i + 1 < 10 ? "0" : "") + std::to_string(i + 1);
       fs::path dir = out / file.stem() / number;
       fs::create_directories(dir, ec);
       std::ofstream script(dir / examples[i].name, std::ios::binary);
