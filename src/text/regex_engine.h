@@ -44,6 +44,10 @@ class Regex {
   // gives up (its retry limit).
   bool Search(const std::string& text, std::size_t from, std::vector<RegexSpan>& groups) const;
 
+  // A match of some length starting exactly at byte `at`, the engine
+  // backtracking past empty ones (as Perl does after an empty match).
+  bool MatchNotEmptyAt(const std::string& text, std::size_t at, std::vector<RegexSpan>& groups) const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
@@ -64,8 +68,9 @@ std::vector<std::string> RegexMatchGroups(const Regex& re, const std::string& te
 std::vector<std::string> RegexSplit(const Regex& re, const std::string& text);
 
 // Replaces the first match (every match when `global`) by the replacement.
-// An empty match goes on one character further. False when nothing matched
-// (`out` is then the text).
+// As in Perl, a match after an empty one may not be empty at the same place:
+// a match of some length there, or the search goes on one character
+// further. False when nothing matched (`out` is then the text).
 bool RegexSubstitute(const Regex& re, const std::string& text, const std::vector<ReplacementPart>& replacement,
                      bool global, std::string& out);
 
