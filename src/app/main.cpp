@@ -32,6 +32,7 @@ const char kUsage[] =
     "  -debug              open the error window for every warning\n"
     "  -linestop           open the debug window at every line end\n"
     "  -security LEVEL     low, mid or high: what the script may write\n"
+    "  -warn               report likely mistakes (sets the variable 間違い警告)\n"
     "  -utf8               read and write text files as UTF-8 (default: Shift-JIS)\n"
     "  -runtime FILE       run the script packed into FILE\n"
     "  -resource FILE      read files from the container FILE\n"
@@ -122,6 +123,8 @@ int RunInterpreter(int argc, char** argv) {
       opts.debugMode = true;
     } else if (a == "-linestop") {
       opts.lineStop = true;
+    } else if (a == "-warn") {
+      opts.mistakeWarnings = true;
     } else if (a == "-utf8") {
       opts.utf8TextFiles = true;
     } else if (a == "-console" || a == "-run") {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace raku {
 namespace {
@@ -43,10 +44,9 @@ size_t UnconvertibleLength(Source kind, const char* s, size_t left) {
 }
 
 // Converts with iconv; every source character that does not convert is
-// replaced by `replacement`.
+// replaced by `replacement`, and its offset in `in` added to `replaced`.
 std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement, Source kind,
-                    std::size_t* firstReplaced = nullptr) {
-  if (firstReplaced) *firstReplaced = std::string_view::npos;
+                    std::vector<std::size_t>* replaced = nullptr) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
   std::string out;
@@ -63,8 +63,7 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
       if (errno == E2BIG) continue;
       // EILSEQ or EINVAL: replace one source character and go on.
       out.append(replacement);
-      if (firstReplaced && *firstReplaced == std::string_view::npos)
-        *firstReplaced = static_cast<std::size_t>(src - in.data());
+      if (replaced) replaced->push_back(static_cast<std::size_t>(src - in.data()));
       size_t skip = UnconvertibleLength(kind, src, srcLeft);
       src += skip;
       srcLeft -= skip;
@@ -143,13 +142,23 @@ std::string Utf8ToSjis(std::string_view utf8) {
 std::string SjisToUtf8(std::string_view sjis, std::size_t& firstUnconverted) {
   firstUnconverted = std::string_view::npos;
   if (IsAscii(sjis)) return std::string(sjis);
-  return Convert("UTF-8", "CP932", sjis, "\xEF\xBF\xBD", Source::Cp932, &firstUnconverted);
+  std::vector<std::size_t> replaced;
+  std::string out = Convert("UTF-8", "CP932", sjis, "\xEF\xBF\xBD", Source::Cp932, &replaced);
+  if (!replaced.empty()) firstUnconverted = replaced.front();
+  return out;
 }
 
 std::string Utf8ToSjis(std::string_view utf8, std::size_t& firstUnconverted) {
-  firstUnconverted = std::string_view::npos;
+  std::vector<std::size_t> replaced;
+  std::string out = Utf8ToSjis(utf8, replaced);
+  firstUnconverted = replaced.empty() ? std::string_view::npos : replaced.front();
+  return out;
+}
+
+std::string Utf8ToSjis(std::string_view utf8, std::vector<std::size_t>& unconverted) {
+  unconverted.clear();
   if (IsAscii(utf8)) return std::string(utf8);
-  return Convert("CP932", "UTF-8", utf8, "?", Source::Utf8, &firstUnconverted);
+  return Convert("CP932", "UTF-8", utf8, "?", Source::Utf8, &unconverted);
 }
 
 std::size_t FirstMalformedUtf8(std::string_view text) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace raku {
 
@@ -17,6 +18,8 @@ std::string Utf8ToSjis(std::string_view utf8);
 // The same; `firstUnconverted` receives the byte offset in `utf8` of the
 // first character that became "?" (npos when every character converted).
 std::string Utf8ToSjis(std::string_view utf8, std::size_t& firstUnconverted);
+// The same, with the offset of every character that became "?".
+std::string Utf8ToSjis(std::string_view utf8, std::vector<std::size_t>& unconverted);
 // Offset of the first character that is not well-formed UTF-8 (npos when the
 // whole text is well-formed).
 std::size_t FirstMalformedUtf8(std::string_view text);

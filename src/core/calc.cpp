@@ -125,6 +125,7 @@ class Calculator {
           tok_.Kind = TypeLetterOf(n->Info) == "e" ? 1 : 0;
           r_.ValueType = TypeLetterOf(n->Info);
         } else {
+          if (r_.MistakeWarnings()) r_.Caution(Text(Msg::UnknownWordAsValue, {t->text}));
           tok_.Str = t->text;
           tok_.Kind = 0;
           r_.ValueType = "s";

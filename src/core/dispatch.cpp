@@ -10,6 +10,7 @@
 #include "core/args.h"
 #include "core/binding.h"
 #include "core/chars.h"
+#include "core/line_prefix.h"
 #include "core/raku.h"
 #include "core/word_steps.h"
 
@@ -348,6 +349,13 @@ void TRakuBase::SetResultInt(std::int64_t x) { SetResult(IntText(x), "e"); }
 
 // ---- assignment
 
+// What an assignment's value text held beyond the value it gave (the
+// command of `Yは 「abc」の 文字数`, say) is dropped: worth a word.
+void TRakuBase::ReportAssignmentLeftover(const char* rest, const std::string& value) {
+  SkipSeparators(rest);
+  if (*rest) Caution(Text(Msg::AssignmentLeftover, {WithoutLinePrefixes(rest), value}));
+}
+
 void TRakuBase::Assign(const std::string& target, const char*& p) {
   static const std::string& kNo = Sj("の");
   static const std::string& kHa = Sj("は");
@@ -360,7 +368,9 @@ void TRakuBase::Assign(const std::string& target, const char*& p) {
     owner.resize(owner.size() - kNo.size());
     std::string key = EvalValue(target);
     std::string valueText = TrimBlankStr(ReadRestOfStatement(p));
-    std::string value = EvalValue(valueText);
+    const char* rest = valueText.c_str();
+    std::string value = EvalValueAt(rest);
+    if (MistakeWarnings()) ReportAssignmentLeftover(rest, value);
     WriteMember(owner, key, value, ValueType);
     return;
   }
@@ -368,8 +378,10 @@ void TRakuBase::Assign(const std::string& target, const char*& p) {
     FailText(Text(Msg::BadSyntax, {target + Sj("の代入文")}) + Text(Msg::AssignForm));
   std::string valueText = TrimBlankStr(ReadRestOfStatement(p));
   if (AppendInPlace(target, valueText)) return;
-  std::string value = EvalValue(valueText);
+  const char* rest = valueText.c_str();
+  std::string value = EvalValueAt(rest);
   std::string type = ValueType;
+  if (MistakeWarnings()) ReportAssignmentLeftover(rest, value);
 
   std::string name = target;
   std::size_t hash = FindAtBoundary(target, "#");

@@ -98,6 +98,22 @@ ERaku TRakuBase::MakeError(std::string_view message) {
 
 void TRakuBase::RaiseError(Msg id, std::initializer_list<std::string_view> args) { throw MakeError(Text(id, args)); }
 
+void TRakuBase::CautionAt(std::string_view file, int line, std::string_view message) {
+  std::string entry = Text(Msg::WarningLine, {FileNamePart(file), std::to_string(line), message});
+  host.Warning(entry);
+  ErrorLog += entry;
+  ErrorLog += "\r\n";
+}
+
+void TRakuBase::Caution(std::string_view message) { CautionAt(SourceName, CurrentLine(), message); }
+
+bool TRakuBase::MistakeWarnings() {
+  const THashNode* flag = Words.FindRemembered(mistakeFlagLookup_, Sj("間違い警告"), false);
+  if (!flag) return false;
+  const std::string& v = flag->Value();
+  return !v.empty() && v != "0";
+}
+
 void TRakuBase::UpdateHandlerRun() {
   std::size_t level = RunStack.LevelCount();
   if (level > HandlerLevel) return;  // a nested run inside the handler
@@ -113,10 +129,9 @@ void TRakuBase::UpdateHandlerRun() {
   if (back) HandlerRunning = false;
 }
 
-void TRakuBase::Warn(std::string_view message, bool showNow) {
+void TRakuBase::Warn(std::string_view message) {
   int line = CurrentLine();
   std::string entry = Text(Msg::WarningLine, {FileNamePart(SourceName), std::to_string(line), message});
-  if (showNow) host.Warning(entry);
   ErrorLog += entry;
   ErrorLog += "\r\n";
   if (DebugMode) {

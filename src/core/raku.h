@@ -13,7 +13,8 @@
 // - words: Words.FindAny / Find, NewVariable, StoreWhole, and a word's
 //   Value / SetValue / MutableValue (core/dictionary.h);
 // - values: EvalValue, ExpandLiteral, Quote, Calculate;
-// - errors: Fail / FailText (core/errors.h), RaiseError, Warn;
+// - errors: Fail / FailText (core/errors.h), RaiseError, Warn, Caution,
+//   MistakeWarnings;
 // - the world: host (core/host.h), CheckWriteAccess before writing or
 //   deleting, ScriptDir and Start;
 // - its own state: FamilyState<T>() (not new fields here).
@@ -110,6 +111,7 @@ struct StartOptions {
   bool fromPackage = false;
   bool defaultScript = false;
   bool utf8TextFiles = false;  // -utf8: text files are UTF-8
+  bool mistakeWarnings = false;  // -warn
 };
 
 // Nested runs (function calls, らくぽする, events) and nested expressions
@@ -287,6 +289,7 @@ class TRakuBase {
   // A statement whose command left words unbound is an error on its line.
   void FailOnLeftovers(const std::string& word, const char* statementPos);
   void Assign(const std::string& target, const char*& p);
+  void ReportAssignmentLeftover(const char* rest, const std::string& value);
   bool AppendInPlace(const std::string& target, const std::string& valueText);
   // Gives a word a whole value and type as an assignment does (a dictionary
   // becomes a variable again; read-only words, commands and labels refuse).
@@ -332,9 +335,16 @@ class TRakuBase {
   // up, every run stops quietly, as if the program had been closed.
   std::uint64_t StepBudget = 0;
   std::uint64_t StepsRun = 0;
-  // Adds a warning to the error log; `showNow` also hands it to the host at
-  // once, for losses the user must not miss.
-  void Warn(std::string_view message, bool showNow = false);
+  // A warning of the language: into the error log (and the error window
+  // under -debug).
+  void Warn(std::string_view message);
+  // A warning of ours about a loss or a likely mistake: on the host's warning
+  // line (standard error) at once and into the error log, in the same form,
+  // never in the error window.
+  void Caution(std::string_view message);
+  void CautionAt(std::string_view file, int line, std::string_view message);
+  // 間違い警告 (or -warn) is on: report the silent mistakes of scripts.
+  bool MistakeWarnings();
   // The debug report of the console: the current line and the frames.
   std::string DebugReport();
   // The write-access check: true when the write must not happen.
@@ -350,6 +360,9 @@ class TRakuBase {
   unsigned PollCounter = 0;
 
  private:
+  // Warnings of loading the main script, kept for the error log of each run.
+  std::string loadCautions_;
+  THashRaku::Remembered mistakeFlagLookup_;
   std::vector<const Family*> families_;
   std::shared_ptr<AssignmentPlans> assignmentPlans_;
   std::shared_ptr<StatementPlans> statementPlans_;

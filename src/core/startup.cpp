@@ -2,12 +2,12 @@
 // running its top level.
 #include <unistd.h>
 
-#include "core/chars.h"
 #include "base/encoding.h"
-#include "os/ospath.h"
+#include "base/sjis.h"
+#include "core/chars.h"
 #include "core/preprocess.h"
 #include "core/raku.h"
-#include "base/sjis.h"
+#include "os/ospath.h"
 
 namespace raku {
 
@@ -21,7 +21,12 @@ bool TRakuBase::LoadScriptFile(const std::string& path) {
     SourceName.clear();
     return false;
   }
-  SetSource(path, ScriptTextFromBytes(bytes));
+  std::vector<int> lossy;
+  SetSource(path, ScriptTextFromBytes(bytes, &lossy));
+  // Characters lost in reading a UTF-8 script are always reported, with
+  // their lines; the entries stay at the head of the error log.
+  for (int line : lossy) CautionAt(path, line, RawText(Msg::ScriptCharsLost));
+  loadCautions_ = ErrorLog;
   std::string folder = FolderPart(path);
   if (!folder.empty() && chdir(ToOsPath(folder).c_str()) != 0) host.Message(Text(Msg::ScriptUnreadable, {path}), "");
   return true;
@@ -81,8 +86,8 @@ void TRakuBase::ScanLabels(const std::string& text, const std::string& fileName)
     if (std::size_t open = FindAtBoundary(trimmed, "("); open != std::string::npos) {
       name = TrimBlankStr(trimmed.substr(0, open));
       std::size_t close = trimmed.find(')', open);
-      params = TrimBlankStr(trimmed.substr(open + 1, close == std::string_view::npos ? std::string_view::npos
-                                                                                    : close - open - 1));
+      params = TrimBlankStr(
+          trimmed.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
     }
     if (Words.FindAny(name, false)) {
       Cur = p;
@@ -104,7 +109,7 @@ bool TRakuBase::PreprocessText(const std::string& source, std::string& out) {
 }
 
 bool TRakuBase::Prepare() {
-  ErrorLog.clear();
+  ErrorLog = loadCautions_;
   Cur = nullptr;
   LineNo = 0;
   Words.ClearAll();
@@ -143,8 +148,10 @@ void TRakuBase::RunMain() {
     Closed = true;
     ExitStatus = 1;
   } catch (const EPlain& e) {
-    if (ErrorLog.empty()) host.Message(FormatError(RawText(Msg::SystemErrorPrefix) + e.message), "");
-    else host.ShowErrorWindow(ErrorLog);
+    if (ErrorLog.empty())
+      host.Message(FormatError(RawText(Msg::SystemErrorPrefix) + e.message), "");
+    else
+      host.ShowErrorWindow(ErrorLog);
     Closed = true;
     ExitStatus = 1;
   }

@@ -145,6 +145,7 @@ std::string TRakuBase::ReadTerm(const char*& p) {
   }
   THashNode* n = Words.FindAny(word, false);
   if (!n) {
+    if (MistakeWarnings()) Caution(Text(Msg::UnknownWordAsValue, {word}));
     ValueType = "s";
     return word;
   }

@@ -121,7 +121,10 @@ void CmdInclude(TRakuBase& r, Args& a) {
   if (r.Includes.size() >= 50) Fail(Msg::TooManyIncludes, {"49"});
   SourceSwitch sw(r, path);
   std::string pre;
-  r.PreprocessText(ScriptTextFromBytes(bytes), pre);
+  std::vector<int> lossy;
+  std::string source = ScriptTextFromBytes(bytes, &lossy);
+  for (int line : lossy) r.CautionAt(path, line, RawText(Msg::ScriptCharsLost));
+  r.PreprocessText(source, pre);
   r.Includes.push_back(std::make_shared<const std::string>(std::move(pre)));
   const std::string& text = *r.Includes.back();
   r.ScanLabels(text, path);

@@ -113,8 +113,17 @@ const CommandRow kCommands[] = {
     {"ログる", "?を,?で", "変数の値を記録して指定回数ごとに表示する", CmdLog},
 };
 
+std::string MistakeWarningsAtStart(TRakuBase& r) { return r.Start.mistakeWarnings ? "1" : "0"; }
+
+// 間違い警告: 1 (or -warn) reports the mistakes that otherwise pass in
+// silence: a word used as a value that names nothing, words an assignment
+// leaves unused, a ここまで that closes nothing, a file command that failed.
+const VariableRow kVariables[] = {
+    {"間違い警告", "0", "s", false, MistakeWarningsAtStart},
+};
+
 }  // namespace
 
-const Family kErrorFamily = {"errors", kCommands, {}};
+const Family kErrorFamily = {"errors", kCommands, kVariables};
 
 }  // namespace raku

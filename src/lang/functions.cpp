@@ -125,7 +125,10 @@ void CmdScopeStart(TRakuBase& r, Args&) {
 
 void CmdScopeEnd(TRakuBase& r, Args&) {
   TRunControl f;
-  if (!r.RunStack.Pop(f)) return;
+  if (!r.RunStack.Pop(f)) {
+    if (r.MistakeWarnings()) r.Caution(RawText(Msg::StrayKokomade));
+    return;
+  }
   if (f.Kind != FrameLocal) {
     r.RunStack.Push(std::move(f));
     Fail(Msg::KokoMismatch);

@@ -92,15 +92,30 @@ bool WriteFileBytes(std::string_view sjisPath, std::string_view bytes, bool appe
   return close(fd) == 0;
 }
 
-std::string ScriptTextFromBytes(std::string_view bytes) {
+std::string ScriptTextFromBytes(std::string_view bytes, std::vector<int>* lossyLines) {
   std::string text;
+  std::vector<std::size_t> lost;
+  std::string_view utf8;
   if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
       static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF) {
-    text = Utf8ToSjis(bytes.substr(3));
+    utf8 = bytes.substr(3);
+    text = Utf8ToSjis(utf8, lost);
   } else if (IsUtf8WithNonAscii(bytes)) {
-    text = Utf8ToSjis(bytes);
+    utf8 = bytes;
+    text = Utf8ToSjis(utf8, lost);
   } else {
     text = std::string(bytes);
+  }
+  if (lossyLines) {
+    lossyLines->clear();
+    // The line of each lost character, once per line (CR, LF and CR LF end lines).
+    int line = 1;
+    std::size_t at = 0;
+    for (std::size_t offset : lost) {
+      for (; at < offset; ++at)
+        if (utf8[at] == '\n' || (utf8[at] == '\r' && (at + 1 >= utf8.size() || utf8[at + 1] != '\n'))) ++line;
+      if (lossyLines->empty() || lossyLines->back() != line) lossyLines->push_back(line);
+    }
   }
   std::vector<std::string> lines;
   SplitLines(text, lines);

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace raku {
 
@@ -23,7 +24,9 @@ bool ReadFileBytes(std::string_view sjisPath, std::string& out);
 bool WriteFileBytes(std::string_view sjisPath, std::string_view bytes, bool append = false);
 // A script file's text as the interpreter keeps it: UTF-8 (with or without a
 // byte-order mark) becomes Shift-JIS, and the lines are joined with CR LF.
-std::string ScriptTextFromBytes(std::string_view bytes);
+// `lossyLines` receives the lines (from 1) where a character Shift-JIS
+// cannot hold became "?".
+std::string ScriptTextFromBytes(std::string_view bytes, std::vector<int>* lossyLines = nullptr);
 // Folder part including the last separator ("" when there is none).
 std::string FolderPart(std::string_view sjisPath);
 // The absolute folder of a path, ending in "/".

@@ -76,17 +76,29 @@ bool NamesWholeFolder(const std::string& name) {
   return last.empty() || last == "." || last == ".." || CanonicalPath(name) == "/";
 }
 
+// Copying, deleting, moving, changing attributes and making links fail in
+// silence, as scripts expect of them; under 間違い警告 a failure is reported
+// with the system's reason. Call it right after the failing step (errno).
+bool Reported(TRakuBase& r, bool ok, const char* command, const std::string& name) {
+  if (!ok && r.MistakeWarnings()) {
+    int e = errno;
+    r.Caution(Text(Msg::FileCommandFailed, {Sj(command), name, FromOsPath(std::strerror(e))}));
+  }
+  return ok;
+}
+
 // ファイルコピー: a file or a folder tree; an existing file at the target is
 // overwritten.
 void CmdCopy(TRakuBase& r, Args& a) {
   std::string from = FindFileForReading(r, TrimmedText(a, 0));
   std::string to = TrimmedText(a, 1);
   FileFacts source;
-  if (from.empty() || to.empty() || !QueryFile(ToOsPath(from), source, false)) return;
+  if (from.empty() || to.empty()) return;
+  if (!Reported(r, QueryFile(ToOsPath(from), source, false), "ファイルコピー", from)) return;
   std::string target = TargetInFolder(from, to);
   if (r.CheckWriteAccess(CanonicalPath(target), Text(Msg::AskCopy, {to}))) return;
   if (target != to && EndsWithSeparator(to)) MakeFolders(ToOsPath(to));
-  CopyEntry(ToOsPath(from), ToOsPath(target), true);
+  Reported(r, CopyEntry(ToOsPath(from), ToOsPath(target), true), "ファイルコピー", from);
 }
 
 // ファイル削除: into the trash.
@@ -94,7 +106,7 @@ void CmdTrash(TRakuBase& r, Args& a) {
   std::string name = TrimmedText(a, 0);
   if (NamesWholeFolder(name)) return;
   if (EntryRefused(r, name, Text(Msg::AskTrash, {name}))) return;
-  MoveToTrash(ToOsPath(EntryCanonicalPath(name)));
+  Reported(r, MoveToTrash(ToOsPath(EntryCanonicalPath(name))), "ファイル削除", name);
 }
 
 // ファイル完全削除: a file or a link, for good (a folder is left alone).
@@ -102,7 +114,7 @@ void CmdDelete(TRakuBase& r, Args& a) {
   std::string name = TrimmedText(a, 0);
   if (name.empty()) return;
   if (EntryRefused(r, name, Text(Msg::AskDelete, {name}))) return;
-  DeleteFileEntry(ToOsPath(name));
+  Reported(r, DeleteFileEntry(ToOsPath(name)), "ファイル完全削除", name);
 }
 
 // ファイル名変更: fails when the new name is taken.
@@ -119,11 +131,12 @@ void CmdMove(TRakuBase& r, Args& a) {
   std::string from = TrimmedText(a, 0);
   std::string to = TrimmedText(a, 1);
   FileFacts source;
-  if (NamesWholeFolder(from) || to.empty() || !QueryFile(ToOsPath(from), source, false)) return;
+  if (NamesWholeFolder(from) || to.empty()) return;
+  if (!Reported(r, QueryFile(ToOsPath(from), source, false), "ファイル移動", from)) return;
   std::string target = TargetInFolder(from, to);
   if (BothRefused(r, from, target, Text(Msg::AskMove, {from, to}))) return;
   if (target != to && EndsWithSeparator(to)) MakeFolders(ToOsPath(to));
-  MoveNoReplace(ToOsPath(from), ToOsPath(target));
+  Reported(r, MoveNoReplace(ToOsPath(from), ToOsPath(target)), "ファイル移動", from);
 }
 
 // ショートカット作成: a symbolic link to the absolute path of the target.
@@ -135,7 +148,7 @@ void CmdShortcut(TRakuBase& r, Args& a) {
   if (target.empty() || link.empty()) return;
   if (EndsWithSeparator(link)) link += LastName(target);
   if (EntryRefused(r, link, Text(Msg::AskShortcut, {link}))) return;
-  MakeSymbolicLink(ToOsPath(LexicalAbsolutePath(target)), ToOsPath(link));
+  Reported(r, MakeSymbolicLink(ToOsPath(LexicalAbsolutePath(target)), ToOsPath(link)), "ショートカット作成", link);
 }
 
 void ChangeWorkFolder(const std::string& folder, const char* commandName) {
@@ -172,7 +185,7 @@ void CmdRemoveFolder(TRakuBase& r, Args& a) {
   std::string name = TrimmedText(a, 0);
   if (NamesWholeFolder(name)) return;
   if (EntryRefused(r, name, Text(Msg::AskRemoveFolder, {name}))) return;
-  RemoveFolderTree(ToOsPath(name));
+  Reported(r, RemoveFolderTree(ToOsPath(name)), "フォルダ削除", name);
 }
 
 constexpr std::int64_t kReadOnly = 1, kHidden = 2, kFolder = 16, kArchive = 32;
@@ -187,7 +200,7 @@ void CmdSetAttributes(TRakuBase& r, Args& a) {
   std::int64_t attributes = StrictInteger(a.Text(1), kNotInteger);
   if (name.empty() || attributes == kNotInteger) return;
   if (r.CheckWriteAccess(CanonicalPath(name), Text(Msg::AskAttributes, {name}))) return;
-  SetOwnerWritable(ToOsPath(name), (attributes & kReadOnly) == 0);
+  Reported(r, SetOwnerWritable(ToOsPath(name), (attributes & kReadOnly) == 0), "ファイル属性変更", name);
 }
 
 // ファイル属性取得: read-only (no write permission for the owner), hidden (a

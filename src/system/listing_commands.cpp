@@ -21,7 +21,7 @@ namespace raku {
 namespace {
 
 void WarnSkipped(TRakuBase& r, const std::vector<std::string>& names) {
-  for (const std::string& n : names) r.Warn(Text(Msg::NameNotShiftJis, {n}), true);
+  for (const std::string& n : names) r.Caution(Text(Msg::NameNotShiftJis, {n}));
 }
 
 // The patterns of an argument; ";" is never the second byte of a character.

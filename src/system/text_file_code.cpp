@@ -47,7 +47,7 @@ std::string Utf8FileTextToSjis(TRakuBase& r, std::string_view text, const std::s
   std::string sjis = Utf8ToSjis(text, lost);
   if (lost != std::string_view::npos && !warned) {
     warned = true;
-    r.Warn(Text(Msg::Utf8FileUnconvertible, {fileName, std::to_string(LineOf(text, lost, firstLine))}), true);
+    r.Caution(Text(Msg::Utf8FileUnconvertible, {fileName, std::to_string(LineOf(text, lost, firstLine))}));
   }
   return sjis;
 }
@@ -58,7 +58,7 @@ std::string SjisToUtf8FileText(TRakuBase& r, std::string_view text, const std::s
   std::string utf8 = SjisToUtf8(text, lost);
   if (lost != std::string_view::npos && !warned) {
     warned = true;
-    r.Warn(Text(Msg::Utf8FileUnwritable, {fileName, std::to_string(LineOf(text, lost, firstLine))}), true);
+    r.Caution(Text(Msg::Utf8FileUnwritable, {fileName, std::to_string(LineOf(text, lost, firstLine))}));
   }
   return utf8;
 }
