@@ -21,8 +21,16 @@ RegexCommand Pattern(const std::string& pattern, bool global = false) {
 TEST(RegexEngine, OffsetsStayInsideTheText) {
   // A text ending in a lone lead byte: the engine may report an end one byte
   // past the text.
-  const std::string texts[] = {"a\x82", "\x82", "ab\x95", "\x95"};
-  const char* patterns[] = {"[^a]+", ".", ".$", "(.)(.?)", ""};
+  // The long ones live on the heap with no room after their NUL, so a read
+  // past it shows under AddressSanitizer.
+  const std::string longText = std::string(30, 'a') + "\x82";
+  const std::string texts[] = {"a\x82",
+                               "\x82",
+                               "ab\x95",
+                               "\x95",
+                               std::string(longText.data(), longText.size()),
+                               std::string(longText.data() + 1, longText.size() - 1)};
+  const char* patterns[] = {"[^a]+", ".", ".$", "(.)(.?)", "", "[^a]*$", "\\W", "(?<=a).", "\\b"};
   for (const std::string& text : texts) {
     for (const char* p : patterns) {
       Regex re(Pattern(p));
