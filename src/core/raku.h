@@ -136,6 +136,8 @@ class TRakuBase {
   bool Prepare();
   // Runs the top level of the prepared script.
   void RunMain();
+  void WarnParametersWithoutMark(const std::string& text, const char* labelPos, const std::string& name,
+                                 const std::string& params, const std::string& fileName);
   void ScanLabels(const std::string& text, const std::string& fileName);
   // Preprocesses a text; an unclosed literal is raised as a formatted error.
   bool PreprocessText(const std::string& source, std::string& out);

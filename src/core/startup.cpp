@@ -5,6 +5,7 @@
 #include "base/encoding.h"
 #include "base/sjis.h"
 #include "core/chars.h"
+#include "core/line_prefix.h"
 #include "core/preprocess.h"
 #include "core/raku.h"
 #include "os/ospath.h"
@@ -41,6 +42,26 @@ void TRakuBase::ClearLevel() {
   for (const auto& f : RunStack.Frames())
     if (f.OwnsScope) Words.PopScope();
   RunStack.Clear();
+}
+
+// A parameter is a "?" with its particle (*階乗(?の)); a part of the list
+// without one, as in *階乗(Nの), binds nothing, and the call then fails
+// with a message that quotes the list back.
+void TRakuBase::WarnParametersWithoutMark(const std::string& text, const char* labelPos, const std::string& name,
+                                          const std::string& params, const std::string& fileName) {
+  if (params.empty()) return;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = FindAtBoundary(params, ",", start);
+    std::string part = params.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (FindAtBoundary(part, "?") == std::string::npos && FindAtBoundary(part, Sj("？")) == std::string::npos) {
+      int line = LineFromLastPrefix(text, static_cast<std::size_t>(labelPos - text.c_str()), 0) + 1;
+      CautionAt(fileName, line, Text(Msg::LabelParameterWithoutMark, {name, params, name}));
+      return;
+    }
+    if (comma == std::string::npos) return;
+    start = comma + 1;
+  }
 }
 
 void TRakuBase::ScanLabels(const std::string& text, const std::string& fileName) {
@@ -93,6 +114,7 @@ void TRakuBase::ScanLabels(const std::string& text, const std::string& fileName)
       Cur = p;
       RaiseError(Msg::LabelTaken, {name});
     }
+    if (Start.mistakeWarnings) WarnParametersWithoutMark(text, p, name, params, fileName);
     auto node = std::make_unique<THashNode>(name, params, "", fileName, 0, KindLabel, true);
     node->Body = body;
     Words.Add(std::move(node));
