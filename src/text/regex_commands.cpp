@@ -82,6 +82,8 @@ void CmdSplit(TRakuBase& r, Args& a) {
     pieces = RegexSplit(re, target);
   } catch (const RegexEngineError& e) {
     FailRegex(name, e.message);
+  } catch (const RegexTooLarge&) {
+    Fail(Msg::TextTooLarge);
   }
   r.SetResult(Lines(pieces), "s");
   SetCount(r, pieces.size());
@@ -103,6 +105,8 @@ void CmdSubstitute(TRakuBase& r, Args& a) {
       count = static_cast<std::size_t>(re.GroupCount()) + 1;
   } catch (const RegexEngineError& e) {
     FailRegex(name, e.message);
+  } catch (const RegexTooLarge&) {
+    Fail(Msg::TextTooLarge);
   }
   r.SetResult(std::move(out), "s");
   SetCount(r, count);

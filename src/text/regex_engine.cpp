@@ -153,6 +153,7 @@ std::vector<std::string> RegexSplit(const Regex& re, const std::string& text) {
   std::vector<std::string> pieces;
   std::vector<RegexSpan> groups;
   std::size_t s = 0;  // start of the piece being read
+  std::size_t bytes = 0;
   bool split = false;
   while (s < text.size()) {
     // A match must end beyond the piece's start: an empty one there does not
@@ -161,6 +162,10 @@ std::vector<std::string> RegexSplit(const Regex& re, const std::string& text) {
     if (groups[0].end == s && !NextMatch(re, text, s, true, groups)) break;
     pieces.emplace_back(text.substr(s, groups[0].begin - s));
     for (std::size_t k = 1; k < groups.size(); ++k) pieces.emplace_back(SpanText(text, groups[k]));
+    // Each piece is later written with a line break: empty pieces still cost.
+    bytes += groups[0].begin - s + 2 * groups.size();
+    for (std::size_t k = 1; k < groups.size(); ++k) bytes += groups[k].end - groups[k].begin;
+    if (bytes > kMaxRegexResultBytes) throw RegexTooLarge{};
     s = groups[0].end;
     split = true;
   }
@@ -188,6 +193,7 @@ bool RegexSubstitute(const Regex& re, const std::string& text, const std::vector
       }
     }
     copied = whole.end;
+    if (out.size() > kMaxRegexResultBytes) throw RegexTooLarge{};
     if (!global) break;
     from = whole.end;
     afterEmpty = whole.end == whole.begin;

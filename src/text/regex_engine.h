@@ -19,6 +19,10 @@ struct RegexEngineError {
   std::string message;
 };
 
+// A result (substituted text, pieces) would grow beyond kMaxRegexResultBytes.
+struct RegexTooLarge {};
+inline constexpr std::size_t kMaxRegexResultBytes = std::size_t{1} << 30;
+
 // Where a group matched, in bytes of the text; `matched` is false for a
 // group that took no part in the match.
 struct RegexSpan {
@@ -64,13 +68,15 @@ std::vector<std::string> RegexMatchGroups(const Regex& re, const std::string& te
 // Perl's split without a limit: the pieces between matches, with the
 // captured groups of each match after the piece before it; a leading empty
 // piece only when a match of some length is at the start; an empty piece
-// after a match at the end; no piece for an empty text.
+// after a match at the end; no piece for an empty text. Throws RegexTooLarge
+// when the pieces, each with a line break, would pass the limit.
 std::vector<std::string> RegexSplit(const Regex& re, const std::string& text);
 
 // Replaces the first match (every match when `global`) by the replacement.
 // As in Perl, a match after an empty one may not be empty at the same place:
 // a match of some length there, or the search goes on one character
-// further. False when nothing matched (`out` is then the text).
+// further. False when nothing matched (`out` is then the text). Throws
+// RegexTooLarge when the new text would pass the limit.
 bool RegexSubstitute(const Regex& re, const std::string& text, const std::vector<ReplacementPart>& replacement,
                      bool global, std::string& out);
 
