@@ -17,6 +17,7 @@
 #include "system/handle_commands.h"
 #include "text/base64_mime.h"
 #include "text/code_pages.h"
+#include "text/html_commands.h"
 #include "text/regex_commands.h"
 #include "text/string_args.h"
 #include "text/string_bytes.h"
@@ -69,6 +70,7 @@ std::vector<const Family*> Manifest() {
       &kTableReshapeFamily,
       &kTableConvertFamily,
       // HTML and XML; regular expressions
+      &kHtmlFamily,
       &kRegexFamily,
       // dialogs
       &kDisplayFamily,
