@@ -1,5 +1,6 @@
 // rakupo [options] script.rkp [arguments...]
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -99,8 +100,24 @@ int RunInterpreter(int argc, char** argv) {
   StartOptions opts;
   for (int i = 0; i < argc; ++i) opts.argv.push_back(FromOsPath(argv[i]));
 
+  ConsoleHost host;
+  TRakuBase r(host, Manifest());
+  // A packed program runs the script it carries, and every argument is its
+  // own; "-run" first runs the script named on the command line instead.
   std::string script;
-  for (int i = 1; i < argc; ++i) {
+  std::string packError;
+  bool ownPackage = !(argc > 1 && std::string(argv[1]) == "-run") && r.LoadPackedScript(ExecutablePath(), packError);
+  bool packed = ownPackage;
+  if (!packError.empty()) {
+    PrintError(packError);
+    return 2;
+  }
+  if (packed) {
+    script = opts.argv[0];
+    opts.fromPackage = true;
+    opts.scriptArg = 0;
+  }
+  for (int i = 1; i < argc && !ownPackage; ++i) {
     std::string a = argv[i];
     if (a == "--help") {
       std::fputs(kUsage, stdout);
@@ -130,17 +147,24 @@ int RunInterpreter(int argc, char** argv) {
     } else if (a == "-console" || a == "-run") {
       // -console: there is no window host yet, so every run is in the terminal.
     } else if (a == "-runtime") {
-      // Executables that carry a script are not supported yet, so
-      // extracting one always finds no script.
-      if (i + 1 < argc) ++i;
+      // The file is a packed program: its script runs.
       opts.fromRuntimeOption = true;
-      PrintError(Utf8ToSjis("指定されたプログラムファイルは壊れています。"));
-      return 2;
+      std::string error;
+      if (i + 1 >= argc || !r.LoadPackedScript(argv[i + 1], error)) {
+        PrintError(error.empty() ? Utf8ToSjis("指定されたプログラムファイルは壊れています。") : error);
+        return 2;
+      }
+      ++i;
+      packed = true;
+      script = opts.argv[i];
+      opts.scriptArg = i;
     } else if (a == "-resource") {
-      // Combined-file containers are not supported yet: opening one fails.
-      if (i + 1 < argc) ++i;
-      PrintError(Utf8ToSjis("リソースファイルの取り込みに失敗しました。"));
-      return 2;
+      // A container whose files the reading commands are served from.
+      if (i + 1 >= argc || !r.InstallPackReader(argv[i + 1], false)) {
+        PrintError(Utf8ToSjis("リソースファイルの取り込みに失敗しました。"));
+        return 2;
+      }
+      ++i;
     } else if (a == "-security") {
       if (i + 1 < argc) {
         std::string v = argv[++i];
@@ -183,20 +207,24 @@ int RunInterpreter(int argc, char** argv) {
   std::string ext;
   if (std::size_t dot = script.rfind('.'); dot != std::string::npos) ext = script.substr(dot);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == ".exe" || ext == ".scr") {
+  if (!packed && (ext == ".exe" || ext == ".scr")) {
     PrintError(Utf8ToSjis("指定されたプログラムファイルは壊れています。"));
     return 2;
   }
 
-  ConsoleHost host;
-  TRakuBase r(host, Manifest());
   r.Start = opts;
   r.DebugMode = opts.debugMode;
   r.LineStop = opts.lineStop;
   r.SecurityLevel = opts.securityLevel;
   r.MainPath = script;
   r.ScriptDir = AbsoluteFolder(script);
-  if (!r.LoadScriptFile(script)) {
+  if (packed) {
+    // The script came from the container; the program's folder is its own.
+    if (chdir(ToOsPath(r.ScriptDir).c_str()) != 0) {
+      PrintError(Text(Msg::ScriptUnreadable, {script}));
+      return 2;
+    }
+  } else if (!r.LoadScriptFile(script)) {
     PrintError(Text(Msg::ScriptUnreadable, {script}));
     return 2;
   }

@@ -44,6 +44,7 @@ std::vector<std::string> PatternParticles(const std::string& pattern);
 // Counts one level of nesting for as long as it lives; too deep raises the
 // runaway-recursion error.
 class AssignmentPlans;
+class TPackedFiles;
 class StatementPlans;
 class IfChainPlans;
 class BlockPlans;
@@ -229,6 +230,21 @@ class TRakuBase {
     if (!slot) slot = std::make_shared<T>();
     return *static_cast<T*>(slot.get());
   }
+
+  // ---- packed files (packed_files.cpp)
+  // The container a packed program carries, or the one -resource names.
+  std::unique_ptr<TPackedFiles> PackReader;
+  // The path (Shift-JIS) of the extracted copy of the packed file of this
+  // name, or "" when the program carries none; an entry that cannot be
+  // extracted is an error.
+  std::string FindPackedFile(const std::string& name);
+  // Installs the container at `osPath` (a copy that the store deletes when
+  // `owned`) as the packed-files store; false when it is no container.
+  bool InstallPackReader(const std::string& osPath, bool owned);
+  // Start-up: when the executable carries a container, installs it and
+  // takes its "rakupo.rkp" as the main script. Returns whether a script was
+  // obtained; `error` is set when the container could not be read.
+  bool LoadPackedScript(const std::string& executableOsPath, std::string& error);
 
   // ---- functions (functions.cpp)
   std::vector<std::string> FuncArgs;

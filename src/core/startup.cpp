@@ -6,6 +6,7 @@
 #include "base/sjis.h"
 #include "core/chars.h"
 #include "core/line_prefix.h"
+#include "core/packed_files.h"
 #include "core/preprocess.h"
 #include "core/raku.h"
 #include "os/ospath.h"

@@ -12,6 +12,7 @@
 #include "base/sjis.h"
 #include "core/args.h"
 #include "core/raku.h"
+#include "core/file_search.h"
 #include "core/textutil.h"
 #include "os/ospath.h"
 #include "os/platform.h"
@@ -104,20 +105,13 @@ void CmdRunText(TRakuBase& r, Args& a) {
   r.NestedTexts.pop_back();
 }
 
-std::string ResolveInclude(TRakuBase& r, std::string name) {
-  name = TrimBlankStr(name);
-  if (name.find(':') != std::string::npos || (!name.empty() && name[0] == '/')) return name;
-  const std::string candidates[] = {CurrentFolder() + name, r.ScriptDir + name, FromOsPath(ExecutableFolder()) + name,
-                                    FolderPart(r.SourceName) + name};
-  for (const auto& c : candidates)
-    if (FileExists(c)) return c;
-  return name;
-}
-
 void CmdInclude(TRakuBase& r, Args& a) {
-  std::string path = ResolveInclude(r, a.Text(0));
+  std::string name = TrimBlankStr(a.Text(0));
+  // A file the program carries is read from its copy but named as written.
+  std::string packed = r.FindPackedFile(name);
+  std::string path = packed.empty() ? FindFileForReading(r, name) : name;
   std::string bytes;
-  if (!ReadFileBytes(path, bytes)) r.RaiseError(Msg::FileMissing, {path});
+  if (!ReadFileBytes(packed.empty() ? path : packed, bytes)) r.RaiseError(Msg::FileMissing, {path});
   if (r.Includes.size() >= 50) Fail(Msg::TooManyIncludes, {"49"});
   SourceSwitch sw(r, path);
   std::string pre;

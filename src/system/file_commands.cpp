@@ -8,7 +8,7 @@
 #include "core/args.h"
 #include "core/raku.h"
 #include "os/ospath.h"
-#include "system/file_search.h"
+#include "core/file_search.h"
 #include "system/store_text.h"
 #include "system/text_file_code.h"
 
@@ -31,7 +31,7 @@ void CmdRead(TRakuBase& r, Args& a) {
   if (IsClipboard(name)) {
     value = r.host.ClipboardText();
   } else {
-    std::string path = FindFileForReading(r, name);
+    std::string path = FindFileOrPacked(r, name);
     if (!ReadFileBytes(path, value)) Fail(Msg::FileReadWriteFailed, {path});
     if (CurrentTextFileCode(r) == TextFileCode::Utf8) {
       bool warned = false;

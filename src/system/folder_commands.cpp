@@ -24,7 +24,7 @@
 #include "os/file_ops.h"
 #include "os/ospath.h"
 #include "os/trash.h"
-#include "system/file_search.h"
+#include "core/file_search.h"
 
 namespace raku {
 
@@ -90,7 +90,7 @@ bool Reported(TRakuBase& r, bool ok, const char* command, const std::string& nam
 // ファイルコピー: a file or a folder tree; an existing file at the target is
 // overwritten.
 void CmdCopy(TRakuBase& r, Args& a) {
-  std::string from = FindFileForReading(r, TrimmedText(a, 0));
+  std::string from = FindFileOrPacked(r, TrimmedText(a, 0));
   std::string to = TrimmedText(a, 1);
   FileFacts source;
   if (from.empty() || to.empty()) return;

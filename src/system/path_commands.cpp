@@ -12,7 +12,7 @@
 #include "os/drive_type.h"
 #include "os/file_ops.h"
 #include "os/ospath.h"
-#include "system/file_search.h"
+#include "core/file_search.h"
 
 namespace raku {
 

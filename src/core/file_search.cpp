@@ -1,4 +1,4 @@
-#include "system/file_search.h"
+#include "core/file_search.h"
 
 #include <sys/stat.h>
 
@@ -24,6 +24,11 @@ std::string FindFileForReading(TRakuBase& r, const std::string& name) {
   for (const std::string& c : candidates)
     if (ExistsAsNonFolder(c)) return c;
   return name;
+}
+
+std::string FindFileOrPacked(TRakuBase& r, const std::string& name) {
+  std::string packed = r.FindPackedFile(name);
+  return packed.empty() ? FindFileForReading(r, name) : packed;
 }
 
 }  // namespace raku

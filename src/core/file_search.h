@@ -13,5 +13,8 @@ class TRakuBase;
 // if none has it, the name unchanged. Commands that write or delete never
 // search: they act on the name relative to the working folder.
 std::string FindFileForReading(TRakuBase& r, const std::string& name);
+// The same, after asking the packed-files store: a file the running program
+// carries is read from its extracted copy.
+std::string FindFileOrPacked(TRakuBase& r, const std::string& name);
 
 }  // namespace raku
