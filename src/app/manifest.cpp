@@ -13,7 +13,6 @@
 #include "system/file_commands.h"
 #include "system/folder_commands.h"
 #include "system/listing_commands.h"
-#include "system/package_commands.h"
 #include "system/path_commands.h"
 #include "system/handle_commands.h"
 #include "text/base64_mime.h"
@@ -35,6 +34,7 @@
 #include "text/table_stats.h"
 #include "text/width_case_kana.h"
 #include "text/wildcard_commands.h"
+#include "text/xml_commands.h"
 
 namespace raku {
 
@@ -72,6 +72,7 @@ std::vector<const Family*> Manifest() {
       &kTableConvertFamily,
       // HTML and XML; regular expressions
       &kHtmlFamily,
+      &kXmlFamily,
       &kRegexFamily,
       // dialogs
       &kDisplayFamily,
@@ -82,7 +83,6 @@ std::vector<const Family*> Manifest() {
       &kListingFamily,
       &kPathFamily,
       &kFileHandleFamily,
-      &kPackageFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
       &kConstantsFamily,
   };

@@ -13,9 +13,10 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
-// A character that may follow a tag's name.
+// A character that may follow a tag's name; the end of the text closes a tag
+// too.
 bool EndsTagName(std::string_view s, std::size_t i) {
-  if (i >= s.size()) return false;
+  if (i >= s.size()) return true;
   char c = s[i];
   return IsXmlSpace(c) || c == '>' || c == '/';
 }
