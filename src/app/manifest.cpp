@@ -13,6 +13,7 @@
 #include "system/file_commands.h"
 #include "system/folder_commands.h"
 #include "system/listing_commands.h"
+#include "system/package_commands.h"
 #include "system/path_commands.h"
 #include "system/handle_commands.h"
 #include "text/base64_mime.h"
@@ -83,6 +84,7 @@ std::vector<const Family*> Manifest() {
       &kListingFamily,
       &kPathFamily,
       &kFileHandleFamily,
+      &kPackageFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
       &kConstantsFamily,
   };
