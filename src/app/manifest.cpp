@@ -14,6 +14,7 @@
 #include "system/folder_commands.h"
 #include "system/listing_commands.h"
 #include "system/package_commands.h"
+#include "system/timer_commands.h"
 #include "system/path_commands.h"
 #include "system/handle_commands.h"
 #include "text/base64_mime.h"
@@ -85,6 +86,7 @@ std::vector<const Family*> Manifest() {
       &kPathFamily,
       &kFileHandleFamily,
       &kPackageFamily,
+      &kTimerFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
       &kConstantsFamily,
   };

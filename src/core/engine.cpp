@@ -120,6 +120,7 @@ void TRakuBase::Run() {
       HandleRunError(e.what(), false);
     }
     if ((++PollCounter & 1023) == 0) PollControlChannel();
+    if (TimerArmed) CheckTimer();
   }
   // The run the error handler was running in is over.
   if (HandlerRunning && RunStack.LevelCount() <= HandlerLevel) HandlerRunning = false;

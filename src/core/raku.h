@@ -21,6 +21,7 @@
 // The commands of the language itself (lang/) also drive the engine:
 // IfStatement, loops, calls, jumps and returns, frames and scopes.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -231,6 +232,18 @@ class TRakuBase {
     return *static_cast<T*>(slot.get());
   }
 
+  // ---- the timer (timer.cpp)
+  // Arms the one-shot timer to enter `label` after the time given.
+  void ArmTimer(THashNode* label, std::int64_t milliseconds);
+  // Stops the timer; the target stays unless `forgetTarget`.
+  void DisarmTimer(bool forgetTarget);
+  // Between statements: enters a due timer's label.
+  void CheckTimer();
+  // After the top level: waits for the armed timer and runs it, until none
+  // is armed or the program closes.
+  void WaitForTimers();
+  bool TimerArmed = false;
+
   // ---- packed files (packed_files.cpp)
   // The container a packed program carries, or the one -resource names.
   std::unique_ptr<TPackedFiles> PackReader;
@@ -379,6 +392,10 @@ class TRakuBase {
 
  private:
   // Warnings of loading the main script, kept for the error log of each run.
+  void FireTimer();
+  const char* TimerTarget = nullptr;
+  std::string TimerFile;
+  std::chrono::steady_clock::time_point TimerDue;
   std::string loadCautions_;
   THashRaku::Remembered mistakeFlagLookup_;
   std::vector<const Family*> families_;
