@@ -16,7 +16,9 @@
 #include "system/package_commands.h"
 #include "system/timer_commands.h"
 #include "system/path_commands.h"
+#include "system/process_commands.h"
 #include "system/handle_commands.h"
+#include "system/time_commands.h"
 #include "text/base64_mime.h"
 #include "text/code_pages.h"
 #include "text/html_commands.h"
@@ -87,6 +89,8 @@ std::vector<const Family*> Manifest() {
       &kFileHandleFamily,
       &kPackageFamily,
       &kTimerFamily,
+      &kTimeFamily,
+      &kProcessFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
       &kConstantsFamily,
   };
