@@ -81,72 +81,130 @@ std::string CdataText(std::string_view value) {
 
 std::string NodeValueText(const TMXmlNode& text) { return text.Cdata ? CdataText(text.Value) : text.Value; }
 
-void AppendLines(std::string_view text, std::vector<std::string>& out, std::string_view indent) {
+// Texts the writer gives stay below this size: the indentation of a deeply
+// nested document grows with the square of its depth.
+constexpr std::size_t kMaxWritten = std::size_t{1} << 30;
+
+void CheckWritten(const std::string& out) {
+  if (out.size() > kMaxWritten) Fail(Msg::TextTooLarge);
+}
+
+// Writes every line of `text` (lines as SplitLines counts them) indented by
+// `depth` TABs and ended by CR LF.
+void WriteLines(std::string_view text, std::size_t depth, std::string& out) {
   std::vector<std::string> lines;
   SplitLines(text, lines);
-  for (auto& l : lines) out.push_back(std::string(indent) + l);
-}
-
-// The lines of a node as the serialiser writes them, without line ends.
-void NodeLines(const TMXmlNode& node, std::vector<std::string>& out, std::string_view indent) {
-  if (node.NodeKind == TMXmlNode::Text) {
-    AppendLines(NodeValueText(node), out, indent);
-    return;
-  }
-  std::string head = "<" + node.Name;
-  if (node.HasAttributes()) {
-    TMXmlNodeList& attrs = const_cast<TMXmlNode&>(node).Attributes();
-    for (std::size_t i = 0; i < attrs.Count(); ++i) head += " " + attrs[i].Name + "=" + QuoteValue(attrs[i].Value);
-  }
-  if (!node.HasChildren()) {
-    out.push_back(std::string(indent) + head + "/>");
-    return;
-  }
-  TMXmlNodeList& kids = const_cast<TMXmlNode&>(node).Children();
-  if (kids.Count() == 1 && kids[0].NodeKind == TMXmlNode::Text) {
-    AppendLines(head + ">" + NodeValueText(kids[0]) + "</" + node.Name + ">", out, indent);
-    return;
-  }
-  out.push_back(std::string(indent) + head + ">");
-  std::string inner = std::string(indent) + "\t";
-  for (std::size_t i = 0; i < kids.Count(); ++i) NodeLines(kids[i], out, inner);
-  out.push_back(std::string(indent) + "</" + node.Name + ">");
-}
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-  std::string out;
   for (const auto& l : lines) {
+    out.append(depth, '\t');
     out += l;
     out += "\r\n";
   }
-  return out;
+  CheckWritten(out);
 }
 
-void CollectLeaves(const TMXmlNode& element, const std::string& path, std::string& out) {
-  if (!element.HasChildren()) {
-    out += path + "\r\n";
-    return;
-  }
-  TMXmlNodeList& kids = const_cast<TMXmlNode&>(element).Children();
-  for (std::size_t i = 0; i < kids.Count(); ++i) {
-    if (kids[i].NodeKind == TMXmlNode::Text)
-      out += path + "\\\r\n";
-    else
-      CollectLeaves(kids[i], path + "\\" + kids[i].Name, out);
+// Writes a node and everything below it, its lines indented by `depth`
+// TABs. The tree is walked with a stack of its own, so a deep document does
+// not exhaust the call stack.
+void WriteNode(const TMXmlNode& top, std::size_t depth, std::string& out) {
+  struct Frame {
+    const TMXmlNode* element;  // an element whose children are being written
+    std::size_t next;
+  };
+  std::vector<Frame> open;
+  const TMXmlNode* node = &top;
+  for (;;) {
+    if (node) {
+      std::size_t level = depth + open.size();
+      if (node->NodeKind == TMXmlNode::Text) {
+        WriteLines(NodeValueText(*node), level, out);
+      } else {
+        std::string head = "<" + node->Name;
+        if (const TMXmlNodeList* attrs = node->AttributeList()) {
+          for (std::size_t i = 0; i < attrs->Count(); ++i)
+            head += " " + (*attrs)[i].Name + "=" + QuoteValue((*attrs)[i].Value);
+        }
+        const TMXmlNodeList* kids = node->ChildList();
+        if (!kids || kids->Count() == 0) {
+          WriteLines(head + "/>", level, out);
+        } else if (kids->Count() == 1 && (*kids)[0].NodeKind == TMXmlNode::Text) {
+          WriteLines(head + ">" + NodeValueText((*kids)[0]) + "</" + node->Name + ">", level, out);
+        } else {
+          WriteLines(head + ">", level, out);
+          open.push_back({node, 0});
+        }
+      }
+    }
+    node = nullptr;
+    if (open.empty()) return;
+    Frame& f = open.back();
+    const TMXmlNodeList& kids = *f.element->ChildList();
+    if (f.next < kids.Count()) {
+      node = &kids[f.next++];
+    } else {
+      std::string close = "</" + f.element->Name + ">";
+      open.pop_back();
+      WriteLines(close, depth + open.size(), out);
+      if (open.empty()) return;
+    }
   }
 }
 
-void CollectAll(TMXmlNode& from, const std::vector<std::string_view>& segs, std::size_t depth,
-                std::vector<TMXmlNode*>& out) {
-  if (depth == segs.size()) {
-    out.push_back(&from);
-    return;
+// Every leaf below `top`: its path (starting with top's name) and CR LF.
+void WriteLeaves(const TMXmlNode& top, std::string& out) {
+  struct Frame {
+    const TMXmlNode* element;
+    std::size_t next;
+    std::size_t pathSize;  // the path's length up to this element
+  };
+  std::string path = top.Name;
+  std::vector<Frame> open{{&top, 0, path.size()}};
+  while (!open.empty()) {
+    Frame& f = open.back();
+    const TMXmlNodeList* kids = f.element->ChildList();
+    path.resize(f.pathSize);
+    if (!kids || kids->Count() == 0) {
+      out += path + "\r\n";
+      CheckWritten(out);
+      open.pop_back();
+      continue;
+    }
+    if (f.next == kids->Count()) {
+      open.pop_back();
+      continue;
+    }
+    const TMXmlNode& child = (*kids)[f.next++];
+    path += '\\';
+    if (child.NodeKind == TMXmlNode::Text) {
+      out += path + "\r\n";
+      CheckWritten(out);
+      continue;
+    }
+    path += child.Name;
+    open.push_back({&child, 0, path.size()});
   }
-  if (!from.HasChildren()) return;
-  TMXmlNodeList& kids = from.Children();
-  for (std::size_t i = 0; i < kids.Count(); ++i) {
-    if (kids[i].NodeKind == TMXmlNode::Element && EqualNoCase(kids[i].Name, segs[depth]))
-      CollectAll(kids[i], segs, depth + 1, out);
+}
+
+// Every element below `root` whose path from it matches `segs`, in document
+// order.
+void CollectAll(TMXmlNode& root, const std::vector<std::string_view>& segs, std::vector<TMXmlNode*>& out) {
+  struct Item {
+    TMXmlNode* element;
+    std::size_t depth;  // segments matched
+  };
+  std::vector<Item> todo{{&root, 0}};
+  while (!todo.empty()) {
+    Item it = todo.back();
+    todo.pop_back();
+    if (it.depth == segs.size()) {
+      out.push_back(it.element);
+      continue;
+    }
+    if (!it.element->HasChildren()) continue;
+    TMXmlNodeList& kids = it.element->Children();
+    for (std::size_t i = kids.Count(); i-- > 0;) {
+      if (kids[i].NodeKind == TMXmlNode::Element && EqualNoCase(kids[i].Name, segs[it.depth]))
+        todo.push_back({&kids[i], it.depth + 1});
+    }
   }
 }
 
@@ -189,6 +247,23 @@ TMXmlNode* TMXmlNodeList::Find(std::string_view name) const {
     if (n->NodeKind != TMXmlNode::Text && EqualNoCase(n->Name, name)) return n.get();
   }
   return nullptr;
+}
+
+TMXmlNode::~TMXmlNode() {
+  // Taken apart with a list of our own: a deeply nested tree would exhaust
+  // the call stack if each node destroyed its children in turn.
+  std::vector<std::unique_ptr<TMXmlNode>> pending;
+  if (children_) children_->MoveAllTo(pending);
+  while (!pending.empty()) {
+    std::unique_ptr<TMXmlNode> n = std::move(pending.back());
+    pending.pop_back();
+    if (n->children_) n->children_->MoveAllTo(pending);
+  }
+}
+
+void TMXmlNodeList::MoveAllTo(std::vector<std::unique_ptr<TMXmlNode>>& out) {
+  for (auto& n : items_) out.push_back(std::move(n));
+  items_.clear();
 }
 
 TMXmlNodeList& TMXmlNode::Children() {
@@ -240,19 +315,18 @@ const std::string& TMXmlDocument::GetText() {
 }
 
 std::string TMXmlDocument::Serialise() const {
-  std::vector<std::string> lines;
-  if (!html_) lines.push_back("<?xml version=\"" + version_ + "\" encoding=\"" + encoding_ + "\"?>");
-  if (root_->HasChildren()) {
-    TMXmlNodeList& top = root_->Children();
-    for (std::size_t i = 0; i < top.Count(); ++i) NodeLines(top[i], lines, "");
+  std::string out;
+  if (!html_) WriteLines("<?xml version=\"" + version_ + "\" encoding=\"" + encoding_ + "\"?>", 0, out);
+  if (const TMXmlNodeList* top = root_->ChildList()) {
+    for (std::size_t i = 0; i < top->Count(); ++i) WriteNode((*top)[i], 0, out);
   }
-  return JoinLines(lines);
+  return out;
 }
 
 std::string TMXmlDocument::ElementText(const TMXmlNode& element) {
-  std::vector<std::string> lines;
-  NodeLines(element, lines, "");
-  return JoinLines(lines);
+  std::string out;
+  WriteNode(element, 0, out);
+  return out;
 }
 
 TMXmlNode* TMXmlDocument::FindPath(std::string_view key) {
@@ -280,16 +354,16 @@ TMXmlNode* TMXmlDocument::MakePath(std::string_view key) {
 std::vector<TMXmlNode*> TMXmlDocument::FindAll(std::string_view key) {
   std::vector<TMXmlNode*> out;
   std::vector<std::string_view> segs = KeySegments(key);
-  if (!segs.empty()) CollectAll(*root_, segs, 0, out);
+  if (!segs.empty()) CollectAll(*root_, segs, out);
   return out;
 }
 
 std::string TMXmlDocument::LeafPaths() const {
   std::string out;
-  if (!root_->HasChildren()) return out;
-  TMXmlNodeList& top = root_->Children();
-  for (std::size_t i = 0; i < top.Count(); ++i) {
-    if (top[i].NodeKind == TMXmlNode::Element) CollectLeaves(top[i], top[i].Name, out);
+  if (const TMXmlNodeList* top = root_->ChildList()) {
+    for (std::size_t i = 0; i < top->Count(); ++i) {
+      if ((*top)[i].NodeKind == TMXmlNode::Element) WriteLeaves((*top)[i], out);
+    }
   }
   return out;
 }

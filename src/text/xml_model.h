@@ -39,6 +39,8 @@ class TMXmlNodeList {
   // to ASCII case, or nullptr.
   TMXmlNode* Find(std::string_view name) const;
   void Clear() { items_.clear(); }
+  // Hands every node over to `out`, leaving the list empty.
+  void MoveAllTo(std::vector<std::unique_ptr<TMXmlNode>>& out);
 
  private:
   std::vector<std::unique_ptr<TMXmlNode>> items_;
@@ -50,6 +52,9 @@ class TMXmlNode {
 
   TMXmlNode(TMXmlNode* parent, Kind kind, std::string name, std::string value = {})
       : Parent(parent), NodeKind(kind), Name(std::move(name)), Value(std::move(value)) {}
+  ~TMXmlNode();
+  TMXmlNode(const TMXmlNode&) = delete;
+  TMXmlNode& operator=(const TMXmlNode&) = delete;
 
   TMXmlNode* Parent;
   Kind NodeKind;
@@ -62,6 +67,9 @@ class TMXmlNode {
   // Created on first use.
   TMXmlNodeList& Children();
   TMXmlNodeList& Attributes();
+  // The lists when they exist, else nullptr.
+  const TMXmlNodeList* ChildList() const { return children_.get(); }
+  const TMXmlNodeList* AttributeList() const { return attributes_.get(); }
 
   TMXmlNode& AddElement(std::string name);
   TMXmlNode& AddText(std::string text, bool cdata = false);

@@ -199,6 +199,46 @@ TEST(XmlPaths, FindMakeAll) {
   EXPECT_EQ(SjisToUtf8(doc.LeafPaths()), "表\\ソ\\\r\n表\\ソ\\\r\n表\\表ソ\\ソ\\\r\n表\\新\\葉\r\n");
 }
 
+// A deeply nested document is read, searched, listed and taken apart
+// without running out of call stack; written, it reads back the same.
+TEST(XmlPaths, DeepDocuments) {
+  const std::size_t depth = 200000;
+  std::string text = "<?xml version=\"1.0\"?>";
+  std::string key;
+  for (std::size_t i = 0; i < depth; ++i) {
+    text += "<a>";
+    key += "a\\";
+  }
+  text += "x";
+  {
+    TMXmlDocument doc;
+    doc.SetText(text);
+    EXPECT_EQ(doc.LeafPaths(), key + "\r\n");
+    std::vector<TMXmlNode*> all = doc.FindAll(key);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]->Children()[0].Value, "x");
+    EXPECT_EQ(doc.MakePath(key), all[0]);
+  }
+  std::string small = "<?xml version=\"1.0\"?>";
+  std::string smallKey;
+  for (int i = 0; i < 3000; ++i) {
+    small += "<b i=\"1\">";
+    smallKey += "b\\";
+  }
+  small += "y";
+  TMXmlDocument doc;
+  doc.SetText(small);
+  doc.SetRegenerate(true);
+  std::string written = doc.GetText();
+  TMXmlDocument again;
+  again.SetText(written);
+  again.SetRegenerate(true);
+  EXPECT_EQ(again.GetText(), written);
+  TMXmlNode* leaf = again.FindPath(smallKey);
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(leaf->Children()[0].Value, "y");
+}
+
 TEST(HtmlScan, CutOutTags) {
   struct Case {
     const char* text;
