@@ -81,13 +81,13 @@ namespace {
 // read into a definition once.
 const CommandDef& LabelDefinition(const THashNode* label) {
   static thread_local std::unordered_map<std::string, CommandDef> definitions;
-  auto it = definitions.find(label->Args);
+  auto it = definitions.find(label->Args());
   if (it == definitions.end()) {
     if (definitions.size() > 10000) definitions.clear();
     CommandDef def;
-    def.pattern = label->Args;
-    def.particles = ParticlesOf(label->Args);
-    it = definitions.emplace(label->Args, std::move(def)).first;
+    def.pattern = label->Args();
+    def.particles = ParticlesOf(label->Args());
+    it = definitions.emplace(label->Args(), std::move(def)).first;
   }
   return it->second;
 }
@@ -95,10 +95,10 @@ const CommandDef& LabelDefinition(const THashNode* label) {
 }  // namespace
 
 void TRakuBase::BindLabelParameters(THashNode* label) {
-  if (label->Args.empty()) return;
+  if (label->Args().empty()) return;
   BindArguments(LabelDefinition(label), label->Name);
   std::size_t n = 0;
-  for (char c : label->Args)
+  for (char c : label->Args())
     if (c == '?') ++n;
   auto& items = ArgStack.Items();
   n = std::min(n, items.size());

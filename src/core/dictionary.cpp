@@ -9,6 +9,25 @@
 
 namespace raku {
 
+namespace {
+// What Args and Dict give for a word that has none.
+const std::string kNoArgs;
+const std::shared_ptr<THash> kNoDict;
+}  // namespace
+
+THashNode::Rare::Rare() = default;
+THashNode::Rare::~Rare() = default;
+
+THashNode::THashNode(std::string name, std::string args, std::string value, std::string info, std::int32_t tag,
+                     std::uint8_t kind, bool reserved)
+    : Name(std::move(name)), Info(std::move(info)), Tag(tag), Kind(kind), Reserved(reserved), value_(std::move(value)) {
+  if (!args.empty()) SetArgs(std::move(args));
+}
+
+THashNode::THashNode(THashNode&&) noexcept = default;
+THashNode& THashNode::operator=(THashNode&&) noexcept = default;
+THashNode::~THashNode() = default;
+
 std::unique_ptr<THashNode> THashNode::Variable(std::string name, std::string value, std::int32_t level, bool reserved) {
   auto n = std::make_unique<THashNode>();
   n->Name = std::move(name);
@@ -19,16 +38,45 @@ std::unique_ptr<THashNode> THashNode::Variable(std::string name, std::string val
   return n;
 }
 
+THashNode::Rare& THashNode::MakeRare() const {
+  if (!rare_) rare_ = std::make_unique<Rare>();
+  return *rare_;
+}
+
+const std::string& THashNode::Args() const { return rare_ ? rare_->args : kNoArgs; }
+
+void THashNode::SetArgs(std::string args) {
+  if (args.empty() && !rare_) return;
+  MakeRare().args = std::move(args);
+}
+
+void THashNode::SetBody(const char* body) {
+  if (!body && !rare_) return;
+  MakeRare().body = body;
+}
+
+const std::shared_ptr<THash>& THashNode::Dict() const { return rare_ ? rare_->dict : kNoDict; }
+
+void THashNode::SetDict(std::shared_ptr<THash> dict) {
+  if (!dict && !rare_) return;
+  MakeRare().dict = std::move(dict);
+}
+
+void THashNode::SetObj(void* obj) {
+  if (!obj && !rare_) return;
+  MakeRare().obj = obj;
+}
+
 const std::string& THashNode::Value() const {
   if (textStale_) {
-    value_ = table_->Text();
+    value_ = rare_->table->Text();
     textStale_ = false;
   }
   return value_;
 }
 
 void THashNode::DropTable() {
-  table_.reset();
+  if (rare_) rare_->table.reset();
   textStale_ = false;
 }
 
@@ -44,38 +92,39 @@ std::string& THashNode::MutableValue() {
 }
 
 const TCsvDb& THashNode::Table() const {
-  if (!table_) table_ = std::make_shared<TTableTwin>(value_);
-  return table_->Table();
+  Rare& rare = MakeRare();
+  if (!rare.table) rare.table = std::make_unique<TTableTwin>(value_);
+  return rare.table->Table();
 }
 
 void THashNode::SetRow(std::size_t row, const std::string& rowCsv) {
   Table();
-  table_->SetRow(row, rowCsv);
+  rare_->table->SetRow(row, rowCsv);
   textStale_ = true;
 }
 
 void THashNode::SetCell(std::size_t col, std::size_t row, std::string value) {
   Table();
-  table_->SetCell(col, row, std::move(value));
+  rare_->table->SetCell(col, row, std::move(value));
   textStale_ = true;
 }
 
 void THashNode::RewriteTable() {
   Table();
-  table_->Rewrite();
+  rare_->table->Rewrite();
   textStale_ = true;
 }
 
 void THashNode::CopyFrom(const THashNode* other) {
   if (!other) return;
-  Args = other->Args;
+  SetArgs(other->Args());
   SetValue(other->Value());
   Info = other->Info;
   Kind = other->Kind;
   Tag = other->Tag;
-  Body = other->Body;
-  Dict = other->Dict;
-  Obj = other->Obj;
+  SetBody(other->Body());
+  SetDict(other->Dict());
+  SetObj(other->Obj());
   Reserved = other->Reserved;
 }
 

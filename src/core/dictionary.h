@@ -32,19 +32,13 @@ class THashNode {
  public:
   THashNode() = default;
   THashNode(std::string name, std::string args, std::string value, std::string info, std::int32_t tag,
-            std::uint8_t kind, bool reserved)
-      : Name(std::move(name)),
-        Args(std::move(args)),
-        Info(std::move(info)),
-        Kind(kind),
-        Tag(tag),
-        Reserved(reserved),
-        value_(std::move(value)) {}
+            std::uint8_t kind, bool reserved);
   // A copy would share the kept table; CopyFrom copies what a script sees.
   THashNode(const THashNode&) = delete;
   THashNode& operator=(const THashNode&) = delete;
-  THashNode(THashNode&&) = default;
-  THashNode& operator=(THashNode&&) = default;
+  THashNode(THashNode&&) noexcept;
+  THashNode& operator=(THashNode&&) noexcept;
+  ~THashNode();
 
   // A variable: kind 3, empty Args and Info.
   static std::unique_ptr<THashNode> Variable(std::string name, std::string value, std::int32_t level, bool reserved);
@@ -69,26 +63,48 @@ class THashNode {
   // An element assignment that changed no element still rewrites the text.
   void RewriteTable();
 
-  std::string Name;
-  std::string Args;
-  std::string Info;
-  std::uint8_t Kind = KindVariable;
-  std::int32_t Tag = 0;
+  // Command: its argument pattern. Label: its parameter list. Otherwise empty.
+  const std::string& Args() const;
+  void SetArgs(std::string args);
   // Label: where its body begins in a preprocessed text.
-  const char* Body = nullptr;
-  // Dictionary: its entry table (shared by words copied with 単語コピー).
-  std::shared_ptr<THash> Dict;
+  const char* Body() const { return rare_ ? rare_->body : nullptr; }
+  void SetBody(const char* body);
+  // Dictionary: its entry table (shared by words copied with 単語コピー);
+  // null for every other word. SetDict(nullptr) drops it.
+  const std::shared_ptr<THash>& Dict() const;
+  void SetDict(std::shared_ptr<THash> dict);
   // GUI part, menu item, DLL entry point: owned elsewhere.
-  void* Obj = nullptr;
+  void* Obj() const { return rare_ ? rare_->obj : nullptr; }
+  void SetObj(void* obj);
+
+  std::string Name;
+  std::string Info;
+  std::int32_t Tag = 0;
+  std::uint8_t Kind = KindVariable;
   bool Reserved = false;
 
  private:
+  // What only some words have: most words are plain variables and entries of
+  // dictionaries, which need none of it, so it lives behind one pointer,
+  // made on first use.
+  struct Rare {
+    Rare();
+    ~Rare();
+    std::string args;
+    const char* body = nullptr;
+    std::shared_ptr<THash> dict;
+    void* obj = nullptr;
+    // The value as a table (see Table).
+    std::unique_ptr<TTableTwin> table;
+  };
+  Rare& MakeRare() const;
   void DropTable();
 
-  mutable std::string value_;
-  mutable std::shared_ptr<TTableTwin> table_;  // owned alone (nodes are not copied)
-  // The table has changed since value_ was written from it.
+  // The kept table has changed since value_ was written from it. (Declared
+  // here, it fills the gap after Reserved.)
   mutable bool textStale_ = false;
+  mutable std::unique_ptr<Rare> rare_;
+  mutable std::string value_;
 };
 
 class THash {

@@ -256,11 +256,11 @@ void TRakuBase::BindArguments(const CommandDef& def, const std::string& name) {
 
 void TRakuBase::Dispatch(THashNode* word) {
   int id = word->Tag;
-  if (id >= 0 && id < static_cast<int>(Commands.size()) && word->Args != Commands[id].pattern) {
+  if (id >= 0 && id < static_cast<int>(Commands.size()) && word->Args() != Commands[id].pattern) {
     // A command renamed with a new pattern (名義変更) binds by that pattern.
     CommandDef renamed = Commands[id];
-    renamed.pattern = word->Args;
-    renamed.particles = PatternParticles(word->Args);
+    renamed.pattern = word->Args();
+    renamed.particles = PatternParticles(word->Args());
     DispatchDef(renamed, true);
     return;
   }
@@ -423,7 +423,7 @@ void TRakuBase::Assign(const std::string& target, const char*& p) {
       return;
     }
     TCsvDb table;
-    table.LoadCsv(var->Kind == KindDictionary && var->Dict ? var->Dict->PairsText() : var->Value());
+    table.LoadCsv(var->Kind == KindDictionary && var->Dict() ? var->Dict()->PairsText() : var->Value());
     if (rowOk && row >= 0) {
       if (hasCol) {
         if (colOk && col >= 0) table.SetCell(static_cast<std::size_t>(col), static_cast<std::size_t>(row), value);
@@ -449,8 +449,8 @@ void TRakuBase::StoreWhole(THashNode* node, const std::string& name, std::string
       if (node->Reserved) Fail(Msg::ReadOnly, {name});
       if (type == "hs") {
         node->Kind = KindDictionary;
-        node->Dict = std::make_shared<THash>();
-        node->Dict->LoadPairs(value);
+        node->SetDict(std::make_shared<THash>());
+        node->Dict()->LoadPairs(value);
         node->MutableValue().clear();
         node->Info = "hs";
       } else {
@@ -460,10 +460,10 @@ void TRakuBase::StoreWhole(THashNode* node, const std::string& name, std::string
       break;
     case KindDictionary:
       if (type == "hs") {
-        node->Dict = std::make_shared<THash>();
-        node->Dict->LoadPairs(value);
+        node->SetDict(std::make_shared<THash>());
+        node->Dict()->LoadPairs(value);
       } else {
-        node->Dict.reset();
+        node->SetDict(nullptr);
         node->Kind = KindVariable;
         node->SetValue(std::move(value));
         node->Info = type;

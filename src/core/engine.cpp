@@ -339,14 +339,14 @@ void TRakuBase::CallLabel(THashNode* label) {
   TRunControl f;
   f.Kind = FrameCall;
   f.ReturnPos = Cur;
-  f.ExitPos = label->Body;
+  f.ExitPos = label->Body();
   f.FileName = SourceName;
   f.OwnsScope = true;
   f.ExitLine = LineNo;
   SourceName = label->Info;
   Words.PushScope();
   RunStack.Push(std::move(f));
-  Cur = label->Body;
+  Cur = label->Body();
 }
 
 void TRakuBase::RunRoutine(THashNode* label) {
@@ -440,7 +440,7 @@ void TRakuBase::JumpTo(const std::string& name) {
   THashNode* label = Words.FindAny(name, false);
   if (!label || label->Kind != KindLabel) RaiseError(Msg::UndefinedLabelJump, {name});
   DropFramesAbove(i);
-  Cur = label->Body;
+  Cur = label->Body();
   SourceName = label->Info;
 }
 
@@ -471,7 +471,7 @@ bool TRakuBase::CloseRequest() {
     if (handler && handler->Kind == KindLabel) {
       std::string savedSource = SourceName;
       SourceName = handler->Info;
-      RunNested(handler->Body);
+      RunNested(handler->Body());
       SourceName = savedSource;
     }
   }

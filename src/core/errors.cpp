@@ -160,7 +160,7 @@ void TRakuBase::HandleRunError(const std::string& message, bool scriptError) {
       HandlerRunning = true;
       HandlerLevel = RunStack.LevelCount();
       HandlerFrames = RunStack.Count();
-      Cur = handler->Body;
+      Cur = handler->Body();
       SourceName = handler->Info;
       return;
     }

@@ -117,7 +117,7 @@ void TRakuBase::ScanLabels(const std::string& text, const std::string& fileName)
     }
     if (Start.mistakeWarnings) WarnParametersWithoutMark(text, p, name, params, fileName);
     auto node = std::make_unique<THashNode>(name, params, "", fileName, 0, KindLabel, true);
-    node->Body = body;
+    node->SetBody(body);
     Words.Add(std::move(node));
     p = e;
   }

@@ -12,7 +12,7 @@
 namespace raku {
 
 void TRakuBase::ArmTimer(THashNode* label, std::int64_t milliseconds) {
-  TimerTarget = label->Body;
+  TimerTarget = label->Body();
   TimerFile = label->Info;
   TimerDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   TimerArmed = true;

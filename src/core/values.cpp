@@ -162,7 +162,7 @@ std::string TRakuBase::ReadTerm(const char*& p) {
     case KindDictionary:
       ValueType = "s";
       if (*p == '#') return ElementAccess(n, p);
-      return n->Dict ? n->Dict->PairsText() : std::string();
+      return n->Dict() ? n->Dict()->PairsText() : std::string();
     default:
       ValueType = "s";
       return n->Value();
@@ -238,7 +238,7 @@ std::string TRakuBase::ElementAccess(THashNode* var, const char*& p) {
     hasCol = true;
   }
   TCsvDb dictTable;
-  if (var->Kind == KindDictionary) dictTable.LoadCsv(var->Dict ? var->Dict->PairsText() : var->Value());
+  if (var->Kind == KindDictionary) dictTable.LoadCsv(var->Dict() ? var->Dict()->PairsText() : var->Value());
   const TCsvDb& table = var->Kind == KindDictionary ? dictTable : var->Table();
   if (row < 0 || static_cast<std::size_t>(row) >= table.RowCount() || (hasCol && col < 0)) {
     ValueType = hasCol ? "" : "s";
@@ -283,8 +283,8 @@ std::string TRakuBase::MemberAccess(THashNode* owner, const char*& p) {
 
 std::string TRakuBase::MemberOf(THashNode* owner, const std::string& key) {
   if (owner->Kind == KindDictionary) {
-    if (!owner->Dict) Fail(Msg::HashMissing, {owner->Name});
-    THashNode* entry = owner->Dict->Find(key, false);
+    if (!owner->Dict()) Fail(Msg::HashMissing, {owner->Name});
+    THashNode* entry = owner->Dict()->Find(key, false);
     if (!entry) {
       ValueType = "s";
       return std::string();
@@ -302,7 +302,7 @@ void TRakuBase::WriteMember(const std::string& ownerName, const std::string& key
     auto n = THashNode::Variable(ownerName, Sj("ハッシュ"), Depth(), false);
     n->Kind = KindDictionary;
     n->Info = Sj("ハッシュ");
-    n->Dict = std::make_shared<THash>();
+    n->SetDict(std::make_shared<THash>());
     owner = n.get();
     Words.Add(std::move(n));
   }
@@ -312,14 +312,14 @@ void TRakuBase::WriteMember(const std::string& ownerName, const std::string& key
       owner->SetValue(TextDictSet(owner->Value(), key, value));
       return;
     case KindDictionary: {
-      if (!owner->Dict) Fail(Msg::HashMissing, {owner->Name});
-      if (THashNode* entry = owner->Dict->Find(key, false)) {
+      if (!owner->Dict()) Fail(Msg::HashMissing, {owner->Name});
+      if (THashNode* entry = owner->Dict()->Find(key, false)) {
         entry->SetValue(value);
         entry->Info = type;
       } else {
         auto e = THashNode::Variable(key, value, Depth(), false);
         e->Info = type;
-        owner->Dict->Add(std::move(e));
+        owner->Dict()->Add(std::move(e));
       }
       return;
     }

@@ -60,7 +60,7 @@ void CmdEach(TRakuBase& r, Args& a) {
   std::string value;
   THashNode* n = r.Words.FindAny(raw, false);
   if (n && n->Kind == KindDictionary)
-    value = n->Dict ? n->Dict->NamesText() : std::string();
+    value = n->Dict() ? n->Dict()->NamesText() : std::string();
   else if (n && n->Kind == KindVariable)
     value = n->Value();
   else

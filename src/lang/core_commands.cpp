@@ -148,7 +148,7 @@ THashNode* WordForTypeCommand(TRakuBase& r, const std::string& name) {
 void CmdAsNumber(TRakuBase& r, Args& a) {
   THashNode* n = WordForTypeCommand(r, a.Raw(0));
   if (n->Kind == KindDictionary) {
-    n->Dict.reset();
+    n->SetDict(nullptr);
     n->MutableValue().clear();
   }
   n->Kind = KindVariable;
@@ -159,8 +159,8 @@ void CmdAsNumber(TRakuBase& r, Args& a) {
 void CmdAsText(TRakuBase& r, Args& a) {
   THashNode* n = WordForTypeCommand(r, a.Raw(0));
   if (n->Kind == KindDictionary) {
-    n->SetValue(n->Dict ? n->Dict->PairsText() : std::string());
-    n->Dict.reset();
+    n->SetValue(n->Dict() ? n->Dict()->PairsText() : std::string());
+    n->SetDict(nullptr);
   }
   n->Kind = KindVariable;
   n->Info = "s";
@@ -172,9 +172,9 @@ void CmdAsDictionary(TRakuBase& r, Args& a) {
   if (n->Kind == KindVariable) {
     auto dict = std::make_shared<THash>();
     dict->LoadPairs(n->Value());
-    n->Dict = std::move(dict);
+    n->SetDict(std::move(dict));
   } else if (n->Kind == KindDictionary) {
-    if (!n->Dict) n->Dict = std::make_shared<THash>();
+    if (!n->Dict()) n->SetDict(std::make_shared<THash>());
   } else {
     FailText(Text(Msg::BadSyntax, {name}) + RawText(Msg::CannotChange));
   }
@@ -188,8 +188,8 @@ void CmdKeys(TRakuBase& r, Args& a) {
   THashNode* n = r.Words.FindAny(name, false);
   if (!n) Fail(Msg::ObjectNotCreated, {name});
   std::string out;
-  if (n->Kind == KindDictionary && n->Dict) {
-    for (THashNode* e : n->Dict->Nodes()) out += e->Name + "\r\n";
+  if (n->Kind == KindDictionary && n->Dict()) {
+    for (THashNode* e : n->Dict()->Nodes()) out += e->Name + "\r\n";
   } else {
     std::vector<std::string> lines;
     SplitLines(n->Value(), lines);
@@ -235,7 +235,7 @@ void CmdRename(TRakuBase& r, Args& a) {
   }
   if (!cur.empty()) pieces.push_back(cur);
   std::size_t slots = 0;
-  for (char c : node->Args)
+  for (char c : node->Args())
     if (c == '?') ++slots;
   if (pieces.size() != slots + 1) Fail(Msg::BadArguments, {oldName});
   std::string newName = pieces.back();
@@ -247,13 +247,13 @@ void CmdRename(TRakuBase& r, Args& a) {
   }
   if (newName == node->Name) {
     // Only the pattern changes; adding and deleting would lose the word.
-    node->Args = args;
+    node->SetArgs(args);
     return;
   }
   auto copy = std::make_unique<THashNode>();
   copy->CopyFrom(node);
   copy->Name = newName;
-  copy->Args = args;
+  copy->SetArgs(args);
   std::string oldKey = node->Name;
   r.Words.Add(std::move(copy));
   r.Words.Delete(oldKey, false);

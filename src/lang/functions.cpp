@@ -34,7 +34,7 @@ void CmdDefineFunction(TRakuBase& r, Args& a) {
   std::string name = Unquoted(r, a.Raw(0));
   THashNode* label = r.Words.FindAny(name, false);
   if (!label) FailText(Text(Msg::BadArguments, {kName}) + RawText(Msg::LabelNotDefined));
-  label->Args = params;
+  label->SetArgs(params);
   std::string stripped = StripOkurigana(label->Name);
   if (stripped != label->Name) {
     auto copy = std::make_unique<THashNode>();

@@ -39,21 +39,21 @@ bool IsHandle(const THashNode* var) { return var->Kind == KindVariable && var->V
 // The slot number is kept in the word's object field, offset by one so that
 // an empty field is no slot.
 void AttachSlot(THashNode* var, std::size_t slot) {
-  var->Obj = reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot + 1));
+  var->SetObj(reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot + 1)));
 }
 
 OpenHandle* StreamOf(TRakuBase& r, const THashNode* var) {
-  auto slot = reinterpret_cast<std::uintptr_t>(var->Obj);
+  auto slot = reinterpret_cast<std::uintptr_t>(var->Obj());
   auto& slots = r.FamilyState<OpenHandles>().slots;
   if (slot == 0 || slot > slots.size()) return nullptr;
   return slots[slot - 1].get();
 }
 
 void CloseStream(TRakuBase& r, THashNode* var) {
-  auto slot = reinterpret_cast<std::uintptr_t>(var->Obj);
+  auto slot = reinterpret_cast<std::uintptr_t>(var->Obj());
   auto& slots = r.FamilyState<OpenHandles>().slots;
   if (slot != 0 && slot <= slots.size()) slots[slot - 1].reset();
-  var->Obj = nullptr;
+  var->SetObj(nullptr);
 }
 
 // How a command that finds no handle reacts (each group of commands reports

@@ -29,9 +29,9 @@ std::vector<std::string> NamesOf(const THash& h) {
 // A dictionary word whose entry table can be watched for being freed.
 std::unique_ptr<THashNode> DictWord(std::string name, std::weak_ptr<THash>& watch) {
   auto n = std::make_unique<THashNode>(std::move(name), "", "", "hs", 0, KindDictionary, false);
-  n->Dict = std::make_shared<THash>();
-  n->Dict->Add(Var("k", "v"));
-  watch = n->Dict;
+  n->SetDict(std::make_shared<THash>());
+  n->Dict()->Add(Var("k", "v"));
+  watch = n->Dict();
   return n;
 }
 
@@ -214,14 +214,14 @@ TEST(THashNode, CopyFromCopiesAllButTheNameAndSharesTheEntryTable) {
   std::weak_ptr<THash> table;
   h.Add(DictWord("src", table));
   THashNode* src = h.Find("src", false);
-  src->Args = "?を";
+  src->SetArgs("?を");
   src->Tag = 3;
   src->Reserved = false;
   auto copy = THashNode::Variable("dst", "old", 9, false);
   copy->CopyFrom(src);
   EXPECT_EQ(copy->Name, "dst");
   EXPECT_EQ(copy->Kind, KindDictionary);
-  EXPECT_EQ(copy->Args, "?を");
+  EXPECT_EQ(copy->Args(), "?を");
   EXPECT_EQ(copy->Info, "hs");
   EXPECT_EQ(copy->Tag, 3);
   EXPECT_EQ(copy->Value(), "");
@@ -233,8 +233,8 @@ TEST(THashNode, CopyFromCopiesAllButTheNameAndSharesTheEntryTable) {
   ASSERT_FALSE(table.expired());
   THashNode* dst = h.Find("dst", false);
   ASSERT_NE(dst, nullptr);
-  ASSERT_TRUE(dst->Dict);
-  EXPECT_EQ(dst->Dict->ValueOf("k", false), "v");
+  ASSERT_TRUE(dst->Dict());
+  EXPECT_EQ(dst->Dict()->ValueOf("k", false), "v");
   h.Delete("dst", false);
   EXPECT_TRUE(table.expired());
 }

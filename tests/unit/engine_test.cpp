@@ -153,7 +153,7 @@ class EventEntry : public ::testing::Test {
     THashNode* n = r.Words.Find(Sj(utf8Name), false);
     EXPECT_NE(n, nullptr) << utf8Name;
     EXPECT_EQ(n ? n->Kind : 0, KindLabel) << utf8Name;
-    return n ? n->Body : nullptr;
+    return n ? n->Body() : nullptr;
   }
 
   RecordingHost host;
