@@ -1,6 +1,9 @@
 #include "core/dictionary.h"
 
+#include <array>
 #include <atomic>
+#include <cstdint>
+#include <functional>
 
 #include "base/csvdb.h"
 #include "base/sjis.h"
@@ -134,30 +137,93 @@ int THash::Hash(std::string_view name) {
   return static_cast<int>(sum % 256);
 }
 
+std::uint32_t THash::IndexHash(std::string_view name) {
+  std::size_t h = std::hash<std::string_view>{}(name);
+  return static_cast<std::uint32_t>(h ^ (static_cast<std::uint64_t>(h) >> 32));
+}
+
+std::size_t THash::FindSlot(std::string_view name, std::uint32_t hash) const {
+  if (index_.empty()) return kNoSlot;
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = index_[i];
+    if (slot.word == 0) return kNoSlot;
+    if (slot.hash == hash && words_[slot.word - 1]->Name == name) return i;
+  }
+}
+
 THashNode* THash::FindExact(std::string_view name) const {
-  auto it = index_.find(name);
-  return it == index_.end() ? nullptr : it->second->get();
+  std::size_t slot = FindSlot(name, IndexHash(name));
+  return slot == kNoSlot ? nullptr : words_[index_[slot].word - 1].get();
+}
+
+void THash::Rehash(std::size_t size) {
+  std::vector<Slot> old = std::move(index_);
+  index_.assign(size, Slot{});
+  const std::size_t mask = index_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.word == 0) continue;
+    std::size_t i = slot.hash & mask;
+    while (index_[i].word != 0) i = (i + 1) & mask;
+    index_[i] = slot;
+  }
+}
+
+// Empties a place of the index, moving back the places after it that would
+// otherwise no longer be reached from their own first place.
+void THash::RemoveSlot(std::size_t slot) {
+  const std::size_t mask = index_.size() - 1;
+  std::size_t hole = slot;
+  for (std::size_t i = (hole + 1) & mask; index_[i].word != 0; i = (i + 1) & mask) {
+    std::size_t home = index_[i].hash & mask;
+    if (((i - home) & mask) >= ((i - hole) & mask)) {
+      index_[hole] = index_[i];
+      hole = i;
+    }
+  }
+  index_[hole] = Slot{};
+}
+
+// Drops the empty places of words_ and renumbers the index.
+void THash::Compact() {
+  std::vector<std::uint32_t> moved(words_.size());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    if (!words_[i]) continue;
+    moved[i] = static_cast<std::uint32_t>(kept);
+    words_[kept++] = std::move(words_[i]);
+  }
+  words_.resize(kept);
+  words_.shrink_to_fit();
+  for (Slot& slot : index_)
+    if (slot.word != 0) slot.word = moved[slot.word - 1] + 1;
+  holes_ = 0;
+  // An index left mostly empty by deletions shrinks as well.
+  std::size_t size = index_.size();
+  while (size > 8 && kept * 4 <= (size / 2) * 3 / 2) size /= 2;
+  if (size != index_.size()) Rehash(size);
 }
 
 int THash::Add(std::unique_ptr<THashNode> node) {
   if (!node) return -1;
-  if (auto it = index_.find(node->Name); it != index_.end()) {
-    THashNode* old = it->second->get();
+  std::uint32_t hash = IndexHash(node->Name);
+  if (std::size_t slot = FindSlot(node->Name, hash); slot != kNoSlot) {
+    THashNode* old = words_[index_[slot].word - 1].get();
     if (old->Reserved) Fail(Msg::ReservedWord, {node->Name});
     // The new word takes the old one's place. The node object itself is
     // reused so that references the engine keeps to a word by its name
     // ("それ", "回数"...) stay valid.
-    auto place = it->second;
-    index_.erase(it);
     *old = std::move(*node);
-    index_.emplace(std::string_view(old->Name), place);
     NameChanged(old->Name);
     return count_;
   }
-  auto& bucket = buckets_[Hash(node->Name)];
-  auto place = bucket.insert(bucket.end(), std::move(node));
-  index_.emplace(std::string_view((*place)->Name), place);
-  NameChanged((*place)->Name);
+  if ((static_cast<std::size_t>(count_) + 1) * 4 > index_.size() * 3) Rehash(index_.empty() ? 8 : index_.size() * 2);
+  words_.push_back(std::move(node));
+  const std::size_t mask = index_.size() - 1;
+  std::size_t i = hash & mask;
+  while (index_[i].word != 0) i = (i + 1) & mask;
+  index_[i] = Slot{static_cast<std::uint32_t>(words_.size()), hash};
+  NameChanged(words_.back()->Name);
   return ++count_;
 }
 
@@ -179,13 +245,30 @@ THashNode* THash::Find(std::string_view name, bool normalise) const {
 }
 
 bool THash::DeleteExact(std::string_view name) {
-  auto it = index_.find(name);
-  if (it == index_.end()) return false;
-  auto place = it->second;
-  index_.erase(it);
+  std::size_t slot = FindSlot(name, IndexHash(name));
+  if (slot == kNoSlot) return false;
+  std::size_t place = index_[slot].word - 1;
+  RemoveSlot(slot);
   NameChanged(name);
-  buckets_[Hash(name)].erase(place);
+  // The node goes last: `name` may be its own name.
+  std::unique_ptr<THashNode> gone = std::move(words_[place]);
   --count_;
+  if (count_ == 0) {
+    words_.clear();
+    words_.shrink_to_fit();
+    index_.clear();
+    index_.shrink_to_fit();
+    holes_ = 0;
+  } else if (place + 1 == words_.size()) {
+    words_.pop_back();
+    while (!words_.empty() && !words_.back()) {
+      words_.pop_back();
+      --holes_;
+    }
+  } else {
+    ++holes_;
+    if (holes_ >= 16 && holes_ * 2 >= words_.size()) Compact();
+  }
   return true;
 }
 
@@ -198,38 +281,51 @@ int THash::Delete(std::string_view name, bool normalise) {
 
 void THash::Clear() {
   index_.clear();
-  for (auto& b : buckets_) b.clear();
+  index_.shrink_to_fit();
+  // The words are freed after the table is empty: freeing a word may free a
+  // dictionary of its own.
+  std::vector<std::unique_ptr<THashNode>> gone;
+  gone.swap(words_);
   count_ = 0;
+  holes_ = 0;
+  gone.clear();
   AllNamesChanged();
 }
 
 std::vector<THashNode*> THash::Nodes() const {
-  std::vector<THashNode*> out;
-  out.reserve(count_);
-  for (const auto& b : buckets_)
-    for (const auto& n : b) out.push_back(n.get());
+  // Bucket by bucket, each in the order the words were added: a counting
+  // sort on the bucket.
+  std::vector<std::uint8_t> bucketOf(words_.size());
+  std::array<std::uint32_t, 257> start{};
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    if (!words_[i]) continue;
+    bucketOf[i] = static_cast<std::uint8_t>(Hash(words_[i]->Name));
+    ++start[bucketOf[i] + 1];
+  }
+  for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+  std::vector<THashNode*> out(static_cast<std::size_t>(count_));
+  for (std::size_t i = 0; i < words_.size(); ++i)
+    if (words_[i]) out[start[bucketOf[i]]++] = words_[i].get();
   return out;
 }
 
 std::string THash::NamesText() const {
   std::string s;
-  for (const auto& b : buckets_)
-    for (const auto& n : b) {
-      s += n->Name;
-      s += "\r\n";
-    }
+  for (const THashNode* n : Nodes()) {
+    s += n->Name;
+    s += "\r\n";
+  }
   return TrimBlankStr(s);
 }
 
 std::string THash::PairsText() const {
   std::string s;
-  for (const auto& b : buckets_)
-    for (const auto& n : b) {
-      s += n->Name;
-      s += '=';
-      s += n->Value();
-      s += "\r\n";
-    }
+  for (const THashNode* n : Nodes()) {
+    s += n->Name;
+    s += '=';
+    s += n->Value();
+    s += "\r\n";
+  }
   return TrimBlankStr(s);
 }
 

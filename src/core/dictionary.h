@@ -1,12 +1,12 @@
 // The word dictionary. Every name a script can use is a word (THashNode):
 // commands, labels, variables, dictionaries, GUI parts, DLL functions.
-// THash keeps 256 buckets chosen by the byte sum of the name; the bucket
-// order is the enumeration order scripts observe. A hash index beside the
-// buckets makes lookup independent of bucket length.
+// Scripts see the words of a THash in 256 buckets chosen by the byte sum of
+// the name: bucket by bucket, and within a bucket in the order the words were
+// added (a replaced word keeps its place). THash keeps the words in the order
+// they were added and sorts them into their buckets when they are
+// enumerated; an open-addressing index finds a word by its name.
 #pragma once
-#include <array>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -136,14 +136,31 @@ class THash {
   virtual void AllNamesChanged() {}
 
  private:
+  // One place of the index: the word's place in words_ plus one (0: empty)
+  // and the hash of its name.
+  struct Slot {
+    std::uint32_t word = 0;
+    std::uint32_t hash = 0;
+  };
+  static std::uint32_t IndexHash(std::string_view name);
+  // The index place holding `name`, or kNoSlot.
+  std::size_t FindSlot(std::string_view name, std::uint32_t hash) const;
   THashNode* FindExact(std::string_view name) const;
   bool DeleteExact(std::string_view name);
+  // Rebuilds the index at `size` places (a power of two).
+  void Rehash(std::size_t size);
+  void RemoveSlot(std::size_t slot);
+  void Compact();
+  static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
 
-  using Bucket = std::list<std::unique_ptr<THashNode>>;
-  std::array<Bucket, 256> buckets_;
-  // Name -> place in its bucket, so lookup and deletion do not walk buckets.
-  std::unordered_map<std::string_view, Bucket::iterator> index_;
+  // The words in the order they were added; a deleted word leaves an empty
+  // place until empty places make up half of the list.
+  std::vector<std::unique_ptr<THashNode>> words_;
+  // Open addressing with linear probing; its size is 0 or a power of two,
+  // at most three quarters full.
+  std::vector<Slot> index_;
   int count_ = 0;
+  std::uint32_t holes_ = 0;
 };
 
 // The interpreter's dictionary: the global table plus a stack of scopes for

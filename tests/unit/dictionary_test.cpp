@@ -355,6 +355,89 @@ TEST(THash, LargeTableStaysConsistent) {
   }
 }
 
+// The table against the plain model of 256 buckets: a new word goes to the
+// end of its bucket, a replaced one keeps its place, a deleted one leaves
+// it. Long runs of additions and deletions (in every order, down to empty
+// and up again) must give the model's order, count and values throughout.
+TEST(THash, FollowsTheBucketModelThroughAdditionsAndDeletions) {
+  struct Entry {
+    std::string name, value;
+  };
+  std::vector<std::vector<Entry>> model(256);
+  auto modelFind = [&](const std::string& name) -> Entry* {
+    for (auto& e : model[THash::Hash(name)])
+      if (e.name == name) return &e;
+    return nullptr;
+  };
+  THash h;
+  std::uint32_t state = 777;
+  auto next = [&](std::uint32_t range) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % range;
+  };
+  auto check = [&](int step) {
+    std::vector<std::string> names;
+    std::string pairs;
+    for (const auto& bucket : model)
+      for (const auto& e : bucket) {
+        names.push_back(e.name);
+        pairs += e.name + "=" + e.value + "\r\n";
+      }
+    ASSERT_EQ(h.Count(), static_cast<int>(names.size())) << "step " << step;
+    ASSERT_EQ(NamesOf(h), names) << "step " << step;
+    if (!pairs.empty()) pairs.resize(pairs.size() - 2);
+    ASSERT_EQ(h.PairsText(), pairs) << "step " << step;
+  };
+  int step = 0;
+  // Phases: grow a large table, delete most of it from the front, from the
+  // back and at random, empty it, grow it again.
+  for (int round = 0; round < 3; ++round) {
+    const std::uint32_t names = round == 1 ? 40 : 3000;
+    for (int i = 0; i < 6000; ++i, ++step) {
+      std::string name = "w" + std::to_string(next(names));
+      std::string value = std::to_string(step);
+      bool remove = next(round == 2 ? 3 : 5) == 0;
+      if (remove) {
+        Entry* e = modelFind(name);
+        int expected = -1;
+        if (e) {
+          auto& bucket = model[THash::Hash(name)];
+          bucket.erase(bucket.begin() + (e - bucket.data()));
+          expected = 0;
+          for (const auto& b : model) expected += static_cast<int>(b.size());
+        }
+        ASSERT_EQ(h.Delete(name, false), expected) << "step " << step;
+      } else {
+        if (Entry* e = modelFind(name))
+          e->value = value;
+        else
+          model[THash::Hash(name)].push_back({name, value});
+        h.Add(Var(name, value));
+      }
+      if (step % 500 == 0) check(step);
+    }
+    check(step);
+    // Delete what is left: every other word first, then the rest from the
+    // last one enumerated back to the first.
+    std::vector<std::string> left = NamesOf(h);
+    for (std::size_t i = 0; i < left.size(); i += 2) {
+      ASSERT_GE(h.Delete(left[i], false), 0);
+      auto& bucket = model[THash::Hash(left[i])];
+      bucket.erase(bucket.begin() + (modelFind(left[i]) - bucket.data()));
+    }
+    check(step);
+    for (std::size_t i = left.size(); i-- > 0;)
+      if (i % 2 == 1) {
+        ASSERT_GE(h.Delete(left[i], false), 0);
+        auto& bucket = model[THash::Hash(left[i])];
+        bucket.erase(bucket.begin() + (modelFind(left[i]) - bucket.data()));
+      }
+    check(step);
+    ASSERT_EQ(h.Count(), 0);
+    ASSERT_EQ(h.Find("w1", false), nullptr);
+  }
+}
+
 // A lookup kept for one dictionary is never served by another, also not by
 // one made after the first is gone (a plan may outlive its interpreter).
 TEST(THashRaku, RememberedLookupBelongsToItsDictionary) {
