@@ -3,7 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 
 #include "base/csvdb.h"
 #include "base/sjis.h"
@@ -138,16 +138,45 @@ int THash::Hash(std::string_view name) {
 }
 
 std::uint32_t THash::IndexHash(std::string_view name) {
-  std::size_t h = std::hash<std::string_view>{}(name);
-  return static_cast<std::uint32_t>(h ^ (static_cast<std::uint64_t>(h) >> 32));
+  // Names are short: eight bytes at a time, the last one to seven bytes
+  // read as one or two overlapping pieces, then the bits mixed so that the
+  // low ones (the index place) depend on every byte.
+  const auto* p = reinterpret_cast<const unsigned char*>(name.data());
+  std::size_t n = name.size();
+  auto read = [](const unsigned char* at, std::size_t bytes) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, at, bytes);
+    return v;
+  };
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  std::uint64_t h = n * kMul;
+  for (; n >= 8; p += 8, n -= 8) {
+    h = (h ^ read(p, 8)) * kMul;
+    h ^= h >> 29;
+  }
+  if (n >= 4) {
+    h ^= (read(p, 4) << 32) | read(p + n - 4, 4);
+  } else if (n > 0) {
+    h ^= (std::uint64_t{p[0]} << 16) | (std::uint64_t{p[n / 2]} << 8) | p[n - 1];
+  }
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  return static_cast<std::uint32_t>(h);
 }
 
+// The index is a Robin Hood table: a name is never further from its first
+// place than a name that sits where the search for it passes, so a search
+// for an absent name stops early, and a deletion moves the names after the
+// freed place back by one while they are not at their first place.
 std::size_t THash::FindSlot(std::string_view name, std::uint32_t hash) const {
   if (index_.empty()) return kNoSlot;
   const std::size_t mask = index_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = hash & mask, distance = 0;; i = (i + 1) & mask, ++distance) {
     const Slot& slot = index_[i];
-    if (slot.word == 0) return kNoSlot;
+    if (slot.word == 0 || ((i - slot.hash) & mask) < distance) return kNoSlot;
     if (slot.hash == hash && words_[slot.word - 1]->Name == name) return i;
   }
 }
@@ -157,29 +186,36 @@ THashNode* THash::FindExact(std::string_view name) const {
   return slot == kNoSlot ? nullptr : words_[index_[slot].word - 1].get();
 }
 
-void THash::Rehash(std::size_t size) {
-  std::vector<Slot> old = std::move(index_);
-  index_.assign(size, Slot{});
+void THash::Insert(Slot slot) {
   const std::size_t mask = index_.size() - 1;
-  for (const Slot& slot : old) {
-    if (slot.word == 0) continue;
-    std::size_t i = slot.hash & mask;
-    while (index_[i].word != 0) i = (i + 1) & mask;
-    index_[i] = slot;
+  for (std::size_t i = slot.hash & mask, distance = 0;; i = (i + 1) & mask, ++distance) {
+    Slot& here = index_[i];
+    if (here.word == 0) {
+      here = slot;
+      return;
+    }
+    std::size_t hereDistance = (i - here.hash) & mask;
+    if (hereDistance < distance) {
+      std::swap(here, slot);
+      distance = hereDistance;
+    }
   }
 }
 
-// Empties a place of the index, moving back the places after it that would
-// otherwise no longer be reached from their own first place.
+void THash::Rehash(std::size_t size) {
+  std::vector<Slot> old = std::move(index_);
+  index_.assign(size, Slot{});
+  for (const Slot& slot : old)
+    if (slot.word != 0) Insert(slot);
+}
+
 void THash::RemoveSlot(std::size_t slot) {
   const std::size_t mask = index_.size() - 1;
   std::size_t hole = slot;
-  for (std::size_t i = (hole + 1) & mask; index_[i].word != 0; i = (i + 1) & mask) {
-    std::size_t home = index_[i].hash & mask;
-    if (((i - home) & mask) >= ((i - hole) & mask)) {
-      index_[hole] = index_[i];
-      hole = i;
-    }
+  for (std::size_t i = (hole + 1) & mask; index_[i].word != 0 && ((i - index_[i].hash) & mask) != 0;
+       i = (i + 1) & mask) {
+    index_[hole] = index_[i];
+    hole = i;
   }
   index_[hole] = Slot{};
 }
@@ -200,7 +236,7 @@ void THash::Compact() {
   holes_ = 0;
   // An index left mostly empty by deletions shrinks as well.
   std::size_t size = index_.size();
-  while (size > 8 && kept * 4 <= (size / 2) * 3 / 2) size /= 2;
+  while (size > 8 && kept * 4 <= size / 2) size /= 2;
   if (size != index_.size()) Rehash(size);
 }
 
@@ -217,12 +253,9 @@ int THash::Add(std::unique_ptr<THashNode> node) {
     NameChanged(old->Name);
     return count_;
   }
-  if ((static_cast<std::size_t>(count_) + 1) * 4 > index_.size() * 3) Rehash(index_.empty() ? 8 : index_.size() * 2);
+  if ((static_cast<std::size_t>(count_) + 1) * 2 > index_.size()) Rehash(index_.empty() ? 8 : index_.size() * 2);
   words_.push_back(std::move(node));
-  const std::size_t mask = index_.size() - 1;
-  std::size_t i = hash & mask;
-  while (index_[i].word != 0) i = (i + 1) & mask;
-  index_[i] = Slot{static_cast<std::uint32_t>(words_.size()), hash};
+  Insert(Slot{static_cast<std::uint32_t>(words_.size()), hash});
   NameChanged(words_.back()->Name);
   return ++count_;
 }

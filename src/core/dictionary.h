@@ -149,6 +149,7 @@ class THash {
   bool DeleteExact(std::string_view name);
   // Rebuilds the index at `size` places (a power of two).
   void Rehash(std::size_t size);
+  void Insert(Slot slot);
   void RemoveSlot(std::size_t slot);
   void Compact();
   static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
@@ -156,8 +157,8 @@ class THash {
   // The words in the order they were added; a deleted word leaves an empty
   // place until empty places make up half of the list.
   std::vector<std::unique_ptr<THashNode>> words_;
-  // Open addressing with linear probing; its size is 0 or a power of two,
-  // at most three quarters full.
+  // Open addressing (Robin Hood, see FindSlot); its size is 0 or a power of
+  // two, at most half full.
   std::vector<Slot> index_;
   int count_ = 0;
   std::uint32_t holes_ = 0;
