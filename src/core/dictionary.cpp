@@ -70,28 +70,14 @@ void THashNode::SetObj(void* obj) {
   MakeRare().obj = obj;
 }
 
-const std::string& THashNode::Value() const {
-  if (textStale_) {
-    value_ = rare_->table->Text();
-    textStale_ = false;
-  }
-  return value_;
-}
-
-void THashNode::DropTable() {
-  if (rare_) rare_->table.reset();
+void THashNode::WriteTableText() const {
+  value_ = rare_->table->Text();
   textStale_ = false;
 }
 
-void THashNode::SetValue(std::string value) {
-  DropTable();
-  value_ = std::move(value);
-}
-
-std::string& THashNode::MutableValue() {
-  Value();
-  DropTable();
-  return value_;
+void THashNode::DropTable() {
+  rare_->table.reset();
+  textStale_ = false;
 }
 
 const TCsvDb& THashNode::Table() const {

@@ -48,10 +48,23 @@ class THashNode {
 
   // The value's text. A table kept by element assignment (A#i=...) is
   // written out as text only when someone reads it.
-  const std::string& Value() const;
-  void SetValue(std::string value);
+  const std::string& Value() const {
+    if (textStale_) WriteTableText();
+    return value_;
+  }
+  void SetValue(std::string value) {
+    // Most words never keep a table (see Rare).
+    if (rare_) DropTable();
+    value_ = std::move(value);
+  }
   // For changes in place; the caller edits the text itself.
-  std::string& MutableValue();
+  std::string& MutableValue() {
+    if (rare_) {
+      Value();
+      DropTable();
+    }
+    return value_;
+  }
   // The value read as a table, kept beside the text until the text changes,
   // so that A#i does not read the whole table again.
   const TCsvDb& Table() const;
@@ -98,6 +111,7 @@ class THashNode {
     std::unique_ptr<TTableTwin> table;
   };
   Rare& MakeRare() const;
+  void WriteTableText() const;
   void DropTable();
 
   // The kept table has changed since value_ was written from it. (Declared
