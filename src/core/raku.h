@@ -23,6 +23,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -392,6 +393,9 @@ class TRakuBase {
 
  private:
   // Warnings of loading the main script, kept for the error log of each run.
+  // Runs `body` as a run of the top level: an error that escapes it is
+  // shown and ends the program.
+  void RunTopLevel(const std::function<void()>& body);
   void FireTimer();
   const char* TimerTarget = nullptr;
   std::string TimerFile;

@@ -164,8 +164,12 @@ bool TRakuBase::Prepare() {
 
 void TRakuBase::RunMain() {
   Cur = Includes[0]->c_str();
+  RunTopLevel([this] { Run(); });
+}
+
+void TRakuBase::RunTopLevel(const std::function<void()>& body) {
   try {
-    Run();
+    body();
   } catch (const ERaku& e) {
     host.ShowErrorWindow(ErrorLog);
     Closed = true;

@@ -47,20 +47,7 @@ void TRakuBase::WaitForTimers() {
       continue;
     }
     Cur = nullptr;
-    try {
-      FireTimer();
-    } catch (const ERaku&) {
-      host.ShowErrorWindow(ErrorLog);
-      Closed = true;
-      ExitStatus = 1;
-    } catch (const EPlain& e) {
-      if (ErrorLog.empty())
-        host.Message(FormatError(RawText(Msg::SystemErrorPrefix) + e.message), "");
-      else
-        host.ShowErrorWindow(ErrorLog);
-      Closed = true;
-      ExitStatus = 1;
-    }
+    RunTopLevel([this] { FireTimer(); });
   }
 }
 
