@@ -16,7 +16,9 @@
 // - errors: Fail / FailText (core/errors.h), RaiseError, Warn, Caution,
 //   MistakeWarnings;
 // - the world: host (core/host.h), CheckWriteAccess before writing or
-//   deleting, ScriptDir and Start;
+//   deleting, ScriptDir and Start, the file search and the packed files
+//   (core/file_search.h, FindPackedFile), PollControlChannel during a
+//   long wait, the timer (ArmTimer, DisarmTimer);
 // - its own state: FamilyState<T>() (not new fields here).
 // The commands of the language itself (lang/) also drive the engine:
 // IfStatement, loops, calls, jumps and returns, frames and scopes.
