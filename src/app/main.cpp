@@ -151,7 +151,7 @@ int RunInterpreter(int argc, char** argv) {
       opts.fromRuntimeOption = true;
       std::string error;
       if (i + 1 >= argc || !r.LoadPackedScript(argv[i + 1], error)) {
-        PrintError(error.empty() ? Utf8ToSjis("指定されたプログラムファイルは壊れています。") : error);
+        PrintError(error.empty() ? RawText(Msg::RuntimeBroken) : error);
         return 2;
       }
       ++i;
@@ -161,7 +161,7 @@ int RunInterpreter(int argc, char** argv) {
     } else if (a == "-resource") {
       // A container whose files the reading commands are served from.
       if (i + 1 >= argc || !r.InstallPackReader(argv[i + 1], false)) {
-        PrintError(Utf8ToSjis("リソースファイルの取り込みに失敗しました。"));
+        PrintError(RawText(Msg::ResourceFailed));
         return 2;
       }
       ++i;
@@ -208,7 +208,7 @@ int RunInterpreter(int argc, char** argv) {
   if (std::size_t dot = script.rfind('.'); dot != std::string::npos) ext = script.substr(dot);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (!packed && (ext == ".exe" || ext == ".scr")) {
-    PrintError(Utf8ToSjis("指定されたプログラムファイルは壊れています。"));
+    PrintError(RawText(Msg::RuntimeBroken));
     return 2;
   }
 

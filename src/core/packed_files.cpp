@@ -76,8 +76,7 @@ bool TPackedFiles::ExtractedCopy(const std::string& sjisName, std::string& osPat
 std::string TRakuBase::FindPackedFile(const std::string& name) {
   if (!PackReader || !PackReader->Has(name)) return "";
   std::string osPath;
-  if (!PackReader->ExtractedCopy(name, osPath))
-    FailText(Sj("実行ファイルに梱包されている\"") + name + Sj("\"の展開に失敗しました。"));
+  if (!PackReader->ExtractedCopy(name, osPath)) Fail(Msg::PackedFileFailed, {name});
   return FromOsPath(osPath);
 }
 
@@ -95,14 +94,14 @@ bool TRakuBase::LoadPackedScript(const std::string& executableOsPath, std::strin
   std::string copy = NewNumberedTempFile("TMP.TMP");
   if (copy.empty() || !WriteFileBytes(FromOsPath(copy), data) || !InstallPackReader(copy, true)) {
     if (!copy.empty()) std::remove(copy.c_str());
-    error = Sj("ファイルの展開に失敗しました。") + FromOsPath(executableOsPath);
+    error = Text(Msg::PackageExtractFailed, {FromOsPath(executableOsPath)});
     return false;
   }
   std::string bytes;
   if (!PackReader->Has("rakupo.rkp")) return false;
   if (!PackReader->Reader().Extract("rakupo.rkp", bytes)) {
     // The table names the script, but its bytes are not all there.
-    error = Sj("ファイルの展開に失敗しました。") + FromOsPath(executableOsPath);
+    error = Text(Msg::PackageExtractFailed, {FromOsPath(executableOsPath)});
     return false;
   }
   SetSource("rakupo.rkp", ScriptTextFromBytes(bytes));

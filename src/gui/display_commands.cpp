@@ -26,7 +26,7 @@ void CmdDisplay(TRakuBase& r, Args& a) {
   static const std::string& kTarget = Sj("表示出力先");
   if (THashNode* target = r.Words.FindAny(kTarget, false); target && !target->Value().empty()) {
     const std::string& path = target->Value();
-    if (!r.CheckWriteAccess(path, "\"" + path + "\"" + Sj("へ書き込みます。"))) DisplayToFile(path, text);
+    if (!r.CheckWriteAccess(path, Text(Msg::AskWrite, {path}))) DisplayToFile(path, text);
     return;
   }
   std::string expanded = text.size() <= 4096 ? ExpandTabs(text, TabWidth(r)) : text.substr(0, 4096);

@@ -1,4 +1,4 @@
-// The user's trash as the freedesktop.org trash specification lays it out:
+// The user's trash, laid out as desktop file managers keep it:
 // $XDG_DATA_HOME/Trash (by default ~/.local/share/Trash) with the trashed
 // entries in files/ and, for each, info/<name>.trashinfo naming where it came
 // from and when, so that a file manager can put it back.

@@ -6,9 +6,9 @@
 
 #include "base/encoding.h"
 #include "core/args.h"
+#include "core/file_search.h"
 #include "core/raku.h"
 #include "os/ospath.h"
-#include "core/file_search.h"
 #include "system/store_text.h"
 #include "system/text_file_code.h"
 
@@ -48,7 +48,7 @@ void CmdWrite(TRakuBase& r, Args& a) {
     r.host.SetClipboardText(value);
     return;
   }
-  if (r.CheckWriteAccess(path, "\"" + path + "\"" + Sj("へ書き込みます。"))) return;
+  if (r.CheckWriteAccess(path, Text(Msg::AskWrite, {path}))) return;
   if (!WriteFileBytes(path, FileTextOf(r, value, path))) Fail(Msg::FileReadWriteFailed, {path});
 }
 
@@ -62,7 +62,7 @@ void CmdAppend(TRakuBase& r, Args& a) {
   // Like every command that writes, it acts on the name as given (relative
   // to the working folder), never on a same-named file found elsewhere.
   const std::string& path = name;
-  if (r.CheckWriteAccess(path, Sj("ファイル\"") + path + Sj("\"へ文字列を追加します。"))) return;
+  if (r.CheckWriteAccess(path, Text(Msg::AskAppend, {path}))) return;
   if (!FileExists(path)) Fail(Msg::FileMissing, {path});
   if (!WriteFileBytes(path, FileTextOf(r, value, name), true)) Fail(Msg::FileReadWriteFailed, {path});
 }

@@ -65,7 +65,7 @@ OpenHandle* FindHandle(TRakuBase& r, Args& a, std::size_t i, Missing missing) {
   std::string name = VariableNameIn(a, i);
   THashNode* var = r.Words.FindAny(name, false);
   if (missing == Missing::FileMissing) {
-    if (!var || !IsHandle(var)) Fail(Msg::FileMissing, {Sj("ハンドル:") + name});
+    if (!var || !IsHandle(var)) Fail(Msg::FileMissing, {Text(Msg::HandleName, {name})});
   } else {
     if (!var) {
       if (missing == Missing::ObjectNotFound) Fail(Msg::ObjectNotFound, {name});
@@ -88,8 +88,7 @@ void OpenHandleOn(TRakuBase& r, const std::string& varName, const std::string& f
   if (!var) var = r.NewVariable(varName);
   if (var->Reserved) Fail(Msg::ReadOnly, {varName});
   if (var->Kind != KindVariable && var->Kind != KindDictionary) Fail(Msg::CannotAssignTo, {varName});
-  if (r.CheckWriteAccess(fileName, Sj("ファイル\"") + fileName + Sj("\"を操作しようとしています。よろしいですか？")))
-    return;
+  if (r.CheckWriteAccess(fileName, Text(Msg::AskOpenHandle, {fileName}))) return;
   // A name that holds a handle already lets go of its stream first.
   if (IsHandle(var)) CloseStream(r, var);
   auto handle = std::make_unique<OpenHandle>();

@@ -33,7 +33,7 @@ namespace {
 void CmdSaveEnciphered(TRakuBase& r, Args& a) {
   std::string text = a.Text(0);
   std::string path = a.Text(1);
-  if (r.CheckWriteAccess(path, "\"" + path + Sj("\"へ保存しますか？"))) return;
+  if (r.CheckWriteAccess(path, Text(Msg::AskSaveEnciphered, {path}))) return;
   std::string bytes;
   if (!text.empty()) {
     if (text.size() > 0x7FFFFFFFu) Fail(Msg::CipherFailed, {Sj("暗号化して保存")});
@@ -104,7 +104,7 @@ void CmdCombine(TRakuBase& r, Args& a) {
     if (plain) line += "=" + FileNameOf(line) + "=0";
     writer.AddFile(ItemOf(line));
   }
-  if (r.CheckWriteAccess(target, "\"" + target + Sj("\"へ保存します。"))) return;
+  if (r.CheckWriteAccess(target, Text(Msg::AskSaveContainer, {target}))) return;
   SaveContainer(writer, target);
 }
 
@@ -133,7 +133,7 @@ void CmdMakeExecutable(TRakuBase& r, Args& a) {
   std::string files = a.Text(1);
   std::string output = a.Text(2);
   std::string script = FindFileForReading(r, scriptName);
-  if (!FileExists(script)) FailText(Sj("ファイル\"") + scriptName + Sj("\"がありません。"));
+  if (!FileExists(script)) Fail(Msg::PackScriptMissing, {scriptName});
   TFileMixWriter writer;
   writer.AddFile({ToOsPath(script), "rakupo.rkp", 1});
   std::vector<std::string> lines;
@@ -148,7 +148,7 @@ void CmdMakeExecutable(TRakuBase& r, Args& a) {
       writer.AddFile({ToOsPath(path), FileNameOf(line), 1});
     }
   }
-  if (r.CheckWriteAccess(output, "\"" + output + Sj("\"へ書き込みます。"))) return;
+  if (r.CheckWriteAccess(output, Text(Msg::AskWrite, {output}))) return;
   std::string containerPath = NewNumberedTempFile("raku_exe_file_resource.dat");
   if (containerPath.empty()) Fail(Msg::FileReadWriteFailed, {output});
   std::string failed;
