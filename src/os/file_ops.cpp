@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/sjis.h"
+#include "os/fd_io.h"
 #include "os/ospath.h"
 
 namespace raku {
@@ -37,19 +38,6 @@ bool FolderNames(int dirFd, std::vector<std::string>& names) {
     if (n != "." && n != "..") names.emplace_back(n);
   }
   closedir(dir);
-  return true;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
   return true;
 }
 

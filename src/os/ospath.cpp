@@ -13,6 +13,7 @@
 
 #include "base/encoding.h"
 #include "base/sjis.h"
+#include "os/fd_io.h"
 
 namespace raku {
 
@@ -77,17 +78,9 @@ bool WriteFileBytes(std::string_view sjisPath, std::string_view bytes, bool appe
   int flags = append ? (O_WRONLY | O_APPEND) : (O_WRONLY | O_CREAT | O_TRUNC);
   int fd = open(ToOsPath(sjisPath).c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      close(fd);
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
+  if (!WriteAll(fd, bytes.data(), bytes.size())) {
+    close(fd);
+    return false;
   }
   return close(fd) == 0;
 }

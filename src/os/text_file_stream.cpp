@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "base/sjis.h"
+#include "os/fd_io.h"
 
 namespace raku {
 
@@ -124,19 +125,6 @@ bool TTextFileStream::SyncDescriptor() {
   DropBuffer();
   fillPos_ = pos;
   eofMet_ = false;
-  return true;
-}
-
-static bool WriteAll(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
   return true;
 }
 
