@@ -232,8 +232,7 @@ int RunInterpreter(int argc, char** argv) {
   r.OpenControlChannel();
   r.RunMain();
   if (!r.Closed) {
-    r.WaitForTimers();
-    host.WaitForEvents();
+    r.WaitForEvents();
     if (!r.Closed) r.CloseRequest();
   }
   r.CloseControlChannel();

@@ -25,6 +25,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -235,17 +236,25 @@ class TRakuBase {
     return *static_cast<T*>(slot.get());
   }
 
-  // ---- the timer (timer.cpp)
+  // ---- events and the timer (timer.cpp)
   // Arms the one-shot timer to enter `label` after the time given.
   void ArmTimer(THashNode* label, std::int64_t milliseconds);
   // Stops the timer; the target stays unless `forgetTarget`.
   void DisarmTimer(bool forgetTarget);
-  // Between statements: enters a due timer's label.
-  void CheckTimer();
-  // After the top level: waits for the armed timer and runs it, until none
-  // is armed or the program closes.
-  void WaitForTimers();
+  // Queues an event of the world (a socket, a server's request). `enter`
+  // runs between statements, or after the top level while the program
+  // waits: it sets the event's variables and enters its label with
+  // EnterEvent; it may raise script errors. Safe to call from the host's
+  // watches, which must not run script code themselves.
+  void PostEvent(std::function<void(TRakuBase&)> enter);
+  // Between statements: enters a due timer's label, then a queued event.
+  void CheckEvents();
+  // After the top level: waits for the timer, queued events and whatever
+  // the host still watches, entering each as it comes, until nothing can
+  // wake the program any more or it closes.
+  void WaitForEvents();
   bool TimerArmed = false;
+  bool EventsPending = false;
 
   // ---- packed files (packed_files.cpp)
   // The container a packed program carries, or the one -resource names.
@@ -399,6 +408,7 @@ class TRakuBase {
   // shown and ends the program.
   void RunTopLevel(const std::function<void()>& body);
   void FireTimer();
+  std::deque<std::function<void(TRakuBase&)>> queuedEvents_;
   const char* TimerTarget = nullptr;
   std::string TimerFile;
   std::chrono::steady_clock::time_point TimerDue;
