@@ -10,6 +10,7 @@
 #include "math/array_commands.h"
 #include "math/math_functions.h"
 #include "math/random.h"
+#include "net/http_commands.h"
 #include "system/file_commands.h"
 #include "system/folder_commands.h"
 #include "system/listing_commands.h"
@@ -92,6 +93,7 @@ std::vector<const Family*> Manifest() {
       &kTimeFamily,
       &kProcessFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
+      &kHttpFamily,
       &kConstantsFamily,
   };
 }
