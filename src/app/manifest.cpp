@@ -11,6 +11,7 @@
 #include "math/math_functions.h"
 #include "math/random.h"
 #include "net/http_commands.h"
+#include "net/tcp_commands.h"
 #include "system/file_commands.h"
 #include "system/folder_commands.h"
 #include "system/listing_commands.h"
@@ -94,6 +95,7 @@ std::vector<const Family*> Manifest() {
       &kProcessFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
       &kHttpFamily,
+      &kTcpFamily,
       &kConstantsFamily,
   };
 }
