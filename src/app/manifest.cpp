@@ -10,6 +10,7 @@
 #include "math/array_commands.h"
 #include "math/math_functions.h"
 #include "math/random.h"
+#include "net/ftp_commands.h"
 #include "net/http_commands.h"
 #include "net/tcp_commands.h"
 #include "system/file_commands.h"
@@ -95,6 +96,7 @@ std::vector<const Family*> Manifest() {
       &kProcessFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
       &kHttpFamily,
+      &kFtpFamily,
       &kTcpFamily,
       &kConstantsFamily,
   };
