@@ -12,6 +12,7 @@
 #include "math/random.h"
 #include "net/ftp_commands.h"
 #include "net/http_commands.h"
+#include "net/mail_commands.h"
 #include "net/tcp_commands.h"
 #include "system/file_commands.h"
 #include "system/folder_commands.h"
@@ -97,6 +98,7 @@ std::vector<const Family*> Manifest() {
       // HTTP and FTP; mail; TCP and LAN; archives
       &kHttpFamily,
       &kFtpFamily,
+      &kMailFamily,
       &kTcpFamily,
       &kConstantsFamily,
   };
