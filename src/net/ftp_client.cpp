@@ -270,18 +270,30 @@ int FtpClient::FinishData(TRakuBase& r, int fd) {
   return accepted;
 }
 
-bool FtpClient::Receive(TRakuBase& r, const std::string& line, const std::function<bool(std::string_view)>& sink,
-                        std::string& message) {
+int FtpClient::StartTransfer(TRakuBase& r, const std::string& line, std::string& message) {
   int data = OpenData(r, message);
-  if (data < 0) return false;
+  if (data < 0) return -1;
   Reply reply;
   if (!SendLine(r, line) || !ReadReply(r, reply) || reply.code / 100 != 1) {
     message = reply.text.empty() ? kBroken : reply.text;
     close(data);
-    return false;
+    return -1;
   }
   data = FinishData(r, data);
-  bool ok = data >= 0;
+  if (data < 0) {
+    // The server could not open the data connection: its failure reply
+    // ends the transfer.
+    message = ReadReply(r, reply) ? reply.text : kBroken;
+  }
+  return data;
+}
+
+bool FtpClient::Receive(TRakuBase& r, const std::string& line, const std::function<bool(std::string_view)>& sink,
+                        std::string& message) {
+  int data = StartTransfer(r, line, message);
+  if (data < 0) return false;
+  Reply reply;
+  bool ok = true;
   while (ok) {
     if (!WaitReady(r, data, POLLIN)) {
       ok = false;
@@ -297,7 +309,7 @@ bool FtpClient::Receive(TRakuBase& r, const std::string& line, const std::functi
       ok = false;
     }
   }
-  if (data >= 0) close(data);
+  close(data);
   if (!ok) {
     // A broken or stopped transfer: the server is asked to abort, and the
     // session goes on only if it answers.
@@ -317,17 +329,11 @@ bool FtpClient::Receive(TRakuBase& r, const std::string& line, const std::functi
 }
 
 bool FtpClient::Send(TRakuBase& r, const std::string& line, std::string_view bytes, std::string& message) {
-  int data = OpenData(r, message);
+  int data = StartTransfer(r, line, message);
   if (data < 0) return false;
   Reply reply;
-  if (!SendLine(r, line) || !ReadReply(r, reply) || reply.code / 100 != 1) {
-    message = reply.text.empty() ? kBroken : reply.text;
-    close(data);
-    return false;
-  }
-  data = FinishData(r, data);
-  bool ok = data >= 0 && WriteAllWaiting(r, data, bytes);
-  if (data >= 0) close(data);
+  bool ok = WriteAllWaiting(r, data, bytes);
+  close(data);
   if (!ReadReply(r, reply)) {
     message = kBroken;
     return false;

@@ -53,6 +53,9 @@ class FtpClient {
   // socket, for active mode the listening one (accepted by FinishData).
   int OpenData(TRakuBase& r, std::string& message);
   int FinishData(TRakuBase& r, int fd);
+  // Opens the data connection and starts the transfer `line`: the data
+  // socket, or -1 (`message` says why).
+  int StartTransfer(TRakuBase& r, const std::string& line, std::string& message);
   void Drop();
 
   int control_ = -1;
