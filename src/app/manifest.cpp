@@ -1,5 +1,6 @@
 #include "app/manifest.h"
 
+#include "archive/archive_commands.h"
 #include "gui/display_commands.h"
 #include "lang/constants.h"
 #include "lang/control.h"
@@ -92,6 +93,7 @@ std::vector<const Family*> Manifest() {
       &kTimeFamily,
       &kProcessFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
+      &kArchiveFamily,
       &kConstantsFamily,
   };
 }
