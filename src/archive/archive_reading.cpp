@@ -43,7 +43,11 @@ using ReadHandle = std::unique_ptr<archive, ReadCloser>;
 // inside) is read as one entry.
 void ConfigureReader(archive* a, ArchiverKind kind, bool rawToo) {
   switch (kind) {
-    case ArchiverKind::Lha: archive_read_support_format_lha(a); break;
+    case ArchiverKind::Lha:
+      archive_read_support_format_lha(a);
+      // Names in LHA archives are Shift-JIS, as Japanese archivers write them.
+      archive_read_set_format_option(a, "lha", "hdrcharset", "CP932");
+      break;
     case ArchiverKind::Zip: archive_read_support_format_zip_seekable(a); break;
     case ArchiverKind::Cab: archive_read_support_format_cab(a); break;
     case ArchiverKind::Rar:
