@@ -360,6 +360,8 @@ std::uint16_t LhaCrc16(std::string_view bytes, std::uint16_t crc) {
   return crc;
 }
 
+std::vector<int> LhaCodeLengths(const std::vector<std::uint32_t>& counts) { return BuildTree(counts).length; }
+
 std::string LhaCompress(std::string_view data) {
   std::vector<Code> codes = FindMatches(data);
   BitWriter w;
