@@ -10,11 +10,10 @@ namespace raku {
 
 // The option names in the fixed order in which the command lines list them.
 inline constexpr std::array<std::string_view, 57> kArchiverOptionNames = {
-    "a",   "c",   "e",   "f",   "h",   "i",   "l",   "m",   "n",   "o",   "p",   "r",
-    "s",   "t",   "u",   "x",   "y",   "z",   "jc",  "jd",  "je",  "jf",  "jh",  "ji",
-    "jm",  "jn",  "jp",  "jr",  "jsb", "jsc", "jsd", "jse", "jsf", "jsl", "jso", "jss",
-    "jst", "jsv", "jsz", "jw",  "jyc", "jyd", "jyk", "jyn", "jyo", "ga",  "gd",  "ge",
-    "gf",  "gj",  "gm",  "gn",  "go",  "gp",  "gs",  "gu",  "gw"};
+    "a",   "c",   "e",   "f",   "h",   "i",   "l",   "m",   "n",   "o",  "p",   "r",   "s",   "t",   "u",
+    "x",   "y",   "z",   "jc",  "jd",  "je",  "jf",  "jh",  "ji",  "jm", "jn",  "jp",  "jr",  "jsb", "jsc",
+    "jsd", "jse", "jsf", "jsl", "jso", "jss", "jst", "jsv", "jsz", "jw", "jyc", "jyd", "jyk", "jyn", "jyo",
+    "ga",  "gd",  "ge",  "gf",  "gj",  "gm",  "gn",  "go",  "gp",  "gs", "gu",  "gw"};
 
 class TArchiverOptions {
  public:

@@ -48,13 +48,19 @@ void ConfigureReader(archive* a, ArchiverKind kind, bool rawToo) {
       // Names in LHA archives are Shift-JIS, as Japanese archivers write them.
       archive_read_set_format_option(a, "lha", "hdrcharset", "CP932");
       break;
-    case ArchiverKind::Zip: archive_read_support_format_zip_seekable(a); break;
-    case ArchiverKind::Cab: archive_read_support_format_cab(a); break;
+    case ArchiverKind::Zip:
+      archive_read_support_format_zip_seekable(a);
+      break;
+    case ArchiverKind::Cab:
+      archive_read_support_format_cab(a);
+      break;
     case ArchiverKind::Rar:
       archive_read_support_format_rar(a);
       archive_read_support_format_rar5(a);
       break;
-    case ArchiverKind::SevenZip: archive_read_support_format_7zip(a); break;
+    case ArchiverKind::SevenZip:
+      archive_read_support_format_7zip(a);
+      break;
     case ArchiverKind::Tar:
     case ArchiverKind::Tgz:
     case ArchiverKind::Bz2:
@@ -64,7 +70,8 @@ void ConfigureReader(archive* a, ArchiverKind kind, bool rawToo) {
       archive_read_support_filter_all(a);
       if (rawToo) archive_read_support_format_raw(a);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -103,7 +110,7 @@ bool HasDriveLetter(std::string_view name) {
 
 // What one entry is, read in the first pass.
 struct PlannedEntry {
-  std::string name;  // cleaned, Shift-JIS
+  std::string name;   // cleaned, Shift-JIS
   std::string shown;  // as stored, for messages
 };
 
@@ -312,8 +319,8 @@ void ExtractArchive(const ExtractRequest& request) {
 
 ArchiverKind ProbeExecutable(const std::string& osPath) {
   Utf8Locale utf8;
-  for (ArchiverKind kind : {ArchiverKind::Lha, ArchiverKind::Cab, ArchiverKind::Zip, ArchiverKind::Rar,
-                            ArchiverKind::Tar}) {
+  for (ArchiverKind kind :
+       {ArchiverKind::Lha, ArchiverKind::Cab, ArchiverKind::Zip, ArchiverKind::Rar, ArchiverKind::Tar}) {
     ReadHandle a(archive_read_new());
     ConfigureReader(a.get(), kind, false);
     if (archive_read_open_filename(a.get(), osPath.c_str(), 65536) != ARCHIVE_OK) return ArchiverKind::None;

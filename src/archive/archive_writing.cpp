@@ -35,9 +35,7 @@ struct EntryCloser {
   FailText(Utf8ToSjis(message ? message : "archive error"));
 }
 
-[[noreturn]] void FailFile(const std::string& osPath) {
-  FailText(Utf8ToSjis(osPath + ": " + std::strerror(errno)));
-}
+[[noreturn]] void FailFile(const std::string& osPath) { FailText(Utf8ToSjis(osPath + ": " + std::strerror(errno))); }
 
 // The libarchive format (and filter) of a kind and extension; false when
 // libarchive does not write it.
@@ -50,7 +48,9 @@ bool ConfigureWriter(archive* a, ArchiverKind kind, const std::string& ext) {
       // archivers write and read them.
       if (ok == ARCHIVE_OK) ok = archive_write_set_format_option(a, "zip", "hdrcharset", "CP932");
       break;
-    case ArchiverKind::SevenZip: ok = archive_write_set_format_7zip(a); break;
+    case ArchiverKind::SevenZip:
+      ok = archive_write_set_format_7zip(a);
+      break;
     case ArchiverKind::Tar:
       if (ext == "tar")
         ok = archive_write_set_format_pax_restricted(a);
@@ -69,7 +69,8 @@ bool ConfigureWriter(archive* a, ArchiverKind kind, const std::string& ext) {
       ok = archive_write_set_format_pax_restricted(a);
       if (ok == ARCHIVE_OK) ok = archive_write_add_filter_bzip2(a);
       break;
-    default: return false;
+    default:
+      return false;
   }
   if (ok != ARCHIVE_OK) FailLibrary(a);
   return true;
@@ -127,9 +128,12 @@ bool CanCreate(ArchiverKind kind, const std::string& ext) {
     case ArchiverKind::Cab:
     case ArchiverKind::Tgz:
     case ArchiverKind::Bz2:
-    case ArchiverKind::SevenZip: return true;
-    case ArchiverKind::Tar: return ext == "tar" || ext == "cpio" || ext == "a" || ext == "lib";
-    default: return false;
+    case ArchiverKind::SevenZip:
+      return true;
+    case ArchiverKind::Tar:
+      return ext == "tar" || ext == "cpio" || ext == "a" || ext == "lib";
+    default:
+      return false;
   }
 }
 

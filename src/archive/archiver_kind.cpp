@@ -38,31 +38,47 @@ ArchiverKind KindOfExtension(std::string_view e) {
 
 const char* KindDescription(ArchiverKind kind) {
   switch (kind) {
-    case ArchiverKind::Lha: return "LHA 形式書庫";
-    case ArchiverKind::Cab: return "CAB 形式書庫";
-    case ArchiverKind::Arj: return "ARJ 形式書庫";
+    case ArchiverKind::Lha:
+      return "LHA 形式書庫";
+    case ArchiverKind::Cab:
+      return "CAB 形式書庫";
+    case ArchiverKind::Arj:
+      return "ARJ 形式書庫";
     case ArchiverKind::Tar:
     case ArchiverKind::Tgz:
-    case ArchiverKind::Bz2: return "tar/tgz/taz/bz2 形式書庫";
-    case ArchiverKind::Rar: return "RAR 形式書庫";
-    case ArchiverKind::Bga: return "BGA 形式書庫";
-    case ArchiverKind::SevenZip: return "7z 形式書庫";
-    default: return "";
+    case ArchiverKind::Bz2:
+      return "tar/tgz/taz/bz2 形式書庫";
+    case ArchiverKind::Rar:
+      return "RAR 形式書庫";
+    case ArchiverKind::Bga:
+      return "BGA 形式書庫";
+    case ArchiverKind::SevenZip:
+      return "7z 形式書庫";
+    default:
+      return "";
   }
 }
 
 const char* KindLibraryName(ArchiverKind kind) {
   switch (kind) {
-    case ArchiverKind::Lha: return "UNLHA32.DLL";
-    case ArchiverKind::Cab: return "CAB32.DLL";
-    case ArchiverKind::Arj: return "UNARJ32J.DLL";
+    case ArchiverKind::Lha:
+      return "UNLHA32.DLL";
+    case ArchiverKind::Cab:
+      return "CAB32.DLL";
+    case ArchiverKind::Arj:
+      return "UNARJ32J.DLL";
     case ArchiverKind::Tar:
     case ArchiverKind::Tgz:
-    case ArchiverKind::Bz2: return "TAR32.DLL";
-    case ArchiverKind::Rar: return "UNRAR32.DLL";
-    case ArchiverKind::Bga: return "BGA32.DLL";
-    case ArchiverKind::SevenZip: return "7-zip32.dll";
-    default: return "";
+    case ArchiverKind::Bz2:
+      return "TAR32.DLL";
+    case ArchiverKind::Rar:
+      return "UNRAR32.DLL";
+    case ArchiverKind::Bga:
+      return "BGA32.DLL";
+    case ArchiverKind::SevenZip:
+      return "7-zip32.dll";
+    default:
+      return "";
   }
 }
 

@@ -176,16 +176,24 @@ std::string ZipFileName(const std::string& name) {
 std::string BuildCommandLine(const CommandLineInput& in) {
   switch (in.kind) {
     case ArchiverKind::Lha:
-    case ArchiverKind::Arj: return LhaLine(in);
-    case ArchiverKind::Zip: return ZipLine(in);
-    case ArchiverKind::Cab: return CabLine(in);
+    case ArchiverKind::Arj:
+      return LhaLine(in);
+    case ArchiverKind::Zip:
+      return ZipLine(in);
+    case ArchiverKind::Cab:
+      return CabLine(in);
     case ArchiverKind::Tar:
     case ArchiverKind::Tgz:
-    case ArchiverKind::Bz2: return TarLine(in);
-    case ArchiverKind::Rar: return RarLine(in);
-    case ArchiverKind::Bga: return BgaLine(in);
-    case ArchiverKind::SevenZip: return SevenZipLine(in);
-    case ArchiverKind::None: break;
+    case ArchiverKind::Bz2:
+      return TarLine(in);
+    case ArchiverKind::Rar:
+      return RarLine(in);
+    case ArchiverKind::Bga:
+      return BgaLine(in);
+    case ArchiverKind::SevenZip:
+      return SevenZipLine(in);
+    case ArchiverKind::None:
+      break;
   }
   return "";
 }

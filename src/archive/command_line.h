@@ -17,9 +17,9 @@ struct CommandLineInput {
   ArchiverKind kind = ArchiverKind::None;
   ArchiveOperation operation = ArchiveOperation::Pack;
   const TArchiverOptions* options = nullptr;
-  std::string archive;               // Shift-JIS, as named
-  std::string folder;                // base folder (pack) or destination (extract)
-  std::vector<std::string> files;    // Shift-JIS, relative to the folder
+  std::string archive;             // Shift-JIS, as named
+  std::string folder;              // base folder (pack) or destination (extract)
+  std::vector<std::string> files;  // Shift-JIS, relative to the folder
 };
 
 // Command word first, then each piece as a blank followed by the piece.

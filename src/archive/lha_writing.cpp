@@ -22,16 +22,16 @@ namespace raku {
 
 namespace {
 
-constexpr int kWindowBits = 13;                      // -lh5-: 8 KiB
+constexpr int kWindowBits = 13;  // -lh5-: 8 KiB
 constexpr std::size_t kMaxDistance = (1u << kWindowBits) - 1;
 constexpr std::size_t kMinMatch = 3;
 constexpr std::size_t kMaxMatch = 256;
 constexpr int kLiteralAlphabet = 256 + kMaxMatch + 1 - kMinMatch;  // NC = 510
-constexpr int kPositionAlphabet = kWindowBits + 1;                  // NP = 14
-constexpr int kLengthAlphabet = 19;                                 // NT
-constexpr int kLengthAlphabetBits = 5;                              // TBIT
-constexpr int kLiteralCountBits = 9;                                // CBIT
-constexpr int kPositionCountBits = 4;                               // PBIT
+constexpr int kPositionAlphabet = kWindowBits + 1;                 // NP = 14
+constexpr int kLengthAlphabet = 19;                                // NT
+constexpr int kLengthAlphabetBits = 5;                             // TBIT
+constexpr int kLiteralCountBits = 9;                               // CBIT
+constexpr int kPositionCountBits = 4;                              // PBIT
 constexpr int kMaxCodeBits = 16;
 constexpr std::size_t kBlockCodes = 16384;
 
@@ -277,8 +277,8 @@ std::vector<Code> FindMatches(std::string_view data) {
       }
     }
     if (bestLength >= kMinMatch) {
-      codes.push_back({static_cast<std::uint16_t>(256 + bestLength - kMinMatch),
-                       static_cast<std::uint16_t>(bestDistance - 1)});
+      codes.push_back(
+          {static_cast<std::uint16_t>(256 + bestLength - kMinMatch), static_cast<std::uint16_t>(bestDistance - 1)});
       for (std::size_t k = 0; k < bestLength; ++k) insert(i + k);
       i += bestLength;
     } else {

@@ -92,10 +92,8 @@ TEST(ArchiveCommandLine, EachArchiverHasItsOwnSwitches) {
     ArchiveOperation op;
     const char* line;
   } cases[] = {
-      {ArchiverKind::Zip, ArchiveOperation::Pack,
-       " -S -D -q -r -o -j -5  \"x.arc\" \"base/\" \"a.txt\" \"表.txt\" "},
-      {ArchiverKind::Zip, ArchiveOperation::Extract,
-       "-x -o --i -j  \"x.arc\" \"base/\" \"a.txt\" \"表.txt\" "},
+      {ArchiverKind::Zip, ArchiveOperation::Pack, " -S -D -q -r -o -j -5  \"x.arc\" \"base/\" \"a.txt\" \"表.txt\" "},
+      {ArchiverKind::Zip, ArchiveOperation::Extract, "-x -o --i -j  \"x.arc\" \"base/\" \"a.txt\" \"表.txt\" "},
       {ArchiverKind::Cab, ArchiveOperation::Pack, "-a -o -i -r -j  \"x.arc\" \"base/\" \"a.txt\" \"表.txt\" "},
       {ArchiverKind::Tgz, ArchiveOperation::Pack,
        "c -AH --display-dialog=0 -check-all-path=1 -use-directory=0 -z5  -f \"x.arc\" -o \"base/\" \"a.txt\" "
@@ -157,8 +155,8 @@ TEST_F(SelectionTest, NamedFilesThatSelectNothingAreReported) {
 TEST(ArchiveEntryNames, OnlyNamesInsideTheDestinationAreSafe) {
   EXPECT_EQ(CleanEntryName(Sjis("./a//表\\b/./c")), Sjis("a/表/b/c"));
   EXPECT_EQ(CleanEntryName("/etc/passwd"), "/etc/passwd");
-  for (const std::string& name : {std::string("a.txt"), std::string("a/b/c"), std::string("a..b"),
-                                  std::string("..."), Sjis("表/ソ")})
+  for (const std::string& name :
+       {std::string("a.txt"), std::string("a/b/c"), std::string("a..b"), std::string("..."), Sjis("表/ソ")})
     EXPECT_TRUE(EntryNameIsSafe(name)) << name;
   for (const char* name : {"", "/etc/passwd", "../x", "a/../../x", "a/..", "C:x", "c:/x"})
     EXPECT_FALSE(EntryNameIsSafe(name)) << name;
@@ -213,9 +211,8 @@ TEST(LhaCoder, ArchivesReadBackByteForByte) {
     const char* name;
     std::string data;
   } cases[] = {
-      {"empty", ""},           {"one", "x"},        {"same", std::string(100000, 'z')},
-      {"text", text},          {"noise", noise},    {"skewed", skewed},
-      {"sub/sjis", Sjis("表ソ表ソ表ソ")},
+      {"empty", ""},    {"one", "x"},       {"same", std::string(100000, 'z')}, {"text", text},
+      {"noise", noise}, {"skewed", skewed}, {"sub/sjis", Sjis("表ソ表ソ表ソ")},
   };
   TempFolder work;
   std::vector<PackEntry> entries;
