@@ -58,6 +58,17 @@ void TArchiveFile::SetFileName(const std::string& sjisName, const std::string& o
   }
 }
 
+CommandLineInput TArchiveFile::LineInput(ArchiveOperation operation, const TArchiverOptions& options,
+                                         const std::string& folder) const {
+  CommandLineInput in;
+  in.kind = Kind;
+  in.operation = operation;
+  in.options = &options;
+  in.archive = fileName_;
+  in.folder = ShownFolder(folder);
+  return in;
+}
+
 void TArchiveFile::CheckHandled(bool creating) const {
   if (Kind == ArchiverKind::None) Fail(Msg::ArchiveFormatUnknown);
   if (creating && (Kind == ArchiverKind::Arj || Kind == ArchiverKind::Rar)) Fail(Msg::ArchiveCreateNotSupported);
@@ -71,12 +82,7 @@ void TArchiveFile::Pack(const FileSelection& selection, const std::string& baseF
                         const TArchiverOptions& packOptions) {
   CheckHandled(true);
   if (Kind == ArchiverKind::Lha && !packOptions.Given("jso")) Fail(Msg::LhaJsoMissing);
-  CommandLineInput in;
-  in.kind = Kind;
-  in.operation = ArchiveOperation::Pack;
-  in.options = &packOptions;
-  in.archive = fileName_;
-  in.folder = ShownFolder(baseFolder);
+  CommandLineInput in = LineInput(ArchiveOperation::Pack, packOptions, baseFolder);
   in.files = selection.files;
   CommandLine = BuildCommandLine(in);
   if (!selection.missing.empty()) Fail(Msg::FileMissing, {selection.missing.front()});
@@ -110,13 +116,7 @@ void TArchiveFile::Extract(const std::string& destination) {
   CheckHandled(false);
   if (Kind == ArchiverKind::Lha && !Options.Given("jse")) Fail(Msg::LhaJseMissing);
   if (Kind == ArchiverKind::Lha && !Options.Given("jso")) Fail(Msg::LhaJsoMissing);
-  CommandLineInput in;
-  in.kind = Kind;
-  in.operation = ArchiveOperation::Extract;
-  in.options = &Options;
-  in.archive = fileName_;
-  in.folder = ShownFolder(destination);
-  CommandLine = BuildCommandLine(in);
+  CommandLine = BuildCommandLine(LineInput(ArchiveOperation::Extract, Options, destination));
   FileFacts facts;
   if (!QueryFile(osPath_, facts) || facts.folder) Fail(Msg::FileMissing, {fileName_});
   ExtractRequest request;

@@ -7,6 +7,7 @@
 
 #include "archive/archive_options.h"
 #include "archive/archiver_kind.h"
+#include "archive/command_line.h"
 #include "archive/file_selection.h"
 
 namespace raku {
@@ -31,6 +32,8 @@ class TArchiveFile {
 
  private:
   void CheckHandled(bool creating) const;
+  CommandLineInput LineInput(ArchiveOperation operation, const TArchiverOptions& options,
+                             const std::string& folder) const;
   std::string fileName_;
   std::string osPath_;
   std::string extension_;

@@ -36,50 +36,42 @@ ArchiverKind KindOfExtension(std::string_view e) {
   return ArchiverKind::None;
 }
 
+namespace {
+
+struct KindFacts {
+  ArchiverKind kind;
+  const char* description;
+  const char* library;
+};
+
+constexpr KindFacts kFacts[] = {
+    {ArchiverKind::Lha, "LHA 形式書庫", "UNLHA32.DLL"},
+    {ArchiverKind::Cab, "CAB 形式書庫", "CAB32.DLL"},
+    {ArchiverKind::Arj, "ARJ 形式書庫", "UNARJ32J.DLL"},
+    {ArchiverKind::Tar, "tar/tgz/taz/bz2 形式書庫", "TAR32.DLL"},
+    {ArchiverKind::Tgz, "tar/tgz/taz/bz2 形式書庫", "TAR32.DLL"},
+    {ArchiverKind::Bz2, "tar/tgz/taz/bz2 形式書庫", "TAR32.DLL"},
+    {ArchiverKind::Rar, "RAR 形式書庫", "UNRAR32.DLL"},
+    {ArchiverKind::Bga, "BGA 形式書庫", "BGA32.DLL"},
+    {ArchiverKind::SevenZip, "7z 形式書庫", "7-zip32.dll"},
+};
+
+const KindFacts* FactsOf(ArchiverKind kind) {
+  for (const KindFacts& f : kFacts)
+    if (f.kind == kind) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
 const char* KindDescription(ArchiverKind kind) {
-  switch (kind) {
-    case ArchiverKind::Lha:
-      return "LHA 形式書庫";
-    case ArchiverKind::Cab:
-      return "CAB 形式書庫";
-    case ArchiverKind::Arj:
-      return "ARJ 形式書庫";
-    case ArchiverKind::Tar:
-    case ArchiverKind::Tgz:
-    case ArchiverKind::Bz2:
-      return "tar/tgz/taz/bz2 形式書庫";
-    case ArchiverKind::Rar:
-      return "RAR 形式書庫";
-    case ArchiverKind::Bga:
-      return "BGA 形式書庫";
-    case ArchiverKind::SevenZip:
-      return "7z 形式書庫";
-    default:
-      return "";
-  }
+  const KindFacts* f = FactsOf(kind);
+  return f ? f->description : "";
 }
 
 const char* KindLibraryName(ArchiverKind kind) {
-  switch (kind) {
-    case ArchiverKind::Lha:
-      return "UNLHA32.DLL";
-    case ArchiverKind::Cab:
-      return "CAB32.DLL";
-    case ArchiverKind::Arj:
-      return "UNARJ32J.DLL";
-    case ArchiverKind::Tar:
-    case ArchiverKind::Tgz:
-    case ArchiverKind::Bz2:
-      return "TAR32.DLL";
-    case ArchiverKind::Rar:
-      return "UNRAR32.DLL";
-    case ArchiverKind::Bga:
-      return "BGA32.DLL";
-    case ArchiverKind::SevenZip:
-      return "7-zip32.dll";
-    default:
-      return "";
-  }
+  const KindFacts* f = FactsOf(kind);
+  return f ? f->library : "";
 }
 
 }  // namespace raku
