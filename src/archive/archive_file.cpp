@@ -98,6 +98,8 @@ void TArchiveFile::Pack(const FileSelection& selection, const std::string& baseF
     while (!stored.empty() && stored[0] == '/') stored.erase(0, 1);
     entries.push_back({stored, osFile});
   }
+  // As the archivers did: nothing selected makes no archive (an empty CAB could not even be read).
+  if (entries.empty()) Fail(Msg::ArchiveNothingToPack);
   std::string temp = NewFileBeside(osPath_);
   try {
     WriteArchive(Kind, extension_, temp, entries);

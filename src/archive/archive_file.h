@@ -21,7 +21,7 @@ class TArchiveFile {
 
   // Packs the selected files (relative to `baseFolder`) into a new archive
   // that replaces the old one only when it is complete. The archive itself
-  // is never packed.
+  // is never packed; a selection of no files fails.
   void Pack(const FileSelection& selection, const std::string& baseFolder, const TArchiverOptions& packOptions);
   // Extracts everything into the folder `destination`.
   void Extract(const std::string& destination);

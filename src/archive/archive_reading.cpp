@@ -323,7 +323,8 @@ ArchiverKind ProbeExecutable(const std::string& osPath) {
        {ArchiverKind::Lha, ArchiverKind::Cab, ArchiverKind::Zip, ArchiverKind::Rar, ArchiverKind::Tar}) {
     ReadHandle a(archive_read_new());
     ConfigureReader(a.get(), kind, false);
-    if (archive_read_open_filename(a.get(), osPath.c_str(), 65536) != ARCHIVE_OK) return ArchiverKind::None;
+    // Opening reads the start of the file: a format that does not claim it fails here.
+    if (archive_read_open_filename(a.get(), osPath.c_str(), 65536) != ARCHIVE_OK) continue;
     archive_entry* e = nullptr;
     if (archive_read_next_header(a.get(), &e) >= ARCHIVE_WARN) return kind;
   }
