@@ -1,5 +1,6 @@
 #include "app/manifest.h"
 
+#include "archive/archive_commands.h"
 #include "gui/display_commands.h"
 #include "lang/constants.h"
 #include "lang/control.h"
@@ -102,6 +103,7 @@ std::vector<const Family*> Manifest() {
       &kFtpFamily,
       &kMailFamily,
       &kTcpFamily,
+      &kArchiveFamily,
       &kConstantsFamily,
   };
 }
