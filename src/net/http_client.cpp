@@ -22,6 +22,9 @@ struct HttpClient {
   HttpClient() {
     EnsureCurlReady();
     easy = curl_easy_init();
+    // The cookie engine, on for the handle's life: enabled once (each
+    // enabling adds to a list libcurl keeps).
+    if (easy) curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
   }
   ~HttpClient() {
     if (easy) curl_easy_cleanup(easy);
@@ -114,9 +117,8 @@ HttpResult HttpRequest(TRakuBase& r, const std::string& url, const std::string* 
     result.message = "no HTTP client";
     return result;
   }
-  // A reset keeps the cookies and open connections; the settings are made
-  // again for each request.
-  curl_easy_reset(easy);
+  // The handle keeps its cookies and open connections; every setting a
+  // request makes is made again by the next one.
   RequestState state{&onBody, {}};
   char errorBuffer[CURL_ERROR_SIZE] = {0};
   std::string wireUrl = UrlForWire(url);
@@ -129,7 +131,6 @@ HttpResult HttpRequest(TRakuBase& r, const std::string& url, const std::string* 
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
   curl_easy_setopt(easy, CURLOPT_PROXY, "");
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -137,7 +138,9 @@ HttpResult HttpRequest(TRakuBase& r, const std::string& url, const std::string* 
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state);
-  if (postBody) {
+  if (!postBody) {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  } else {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, postBody->data());
