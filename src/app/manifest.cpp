@@ -1,5 +1,6 @@
 #include "app/manifest.h"
 
+#include "automation/database_commands.h"
 #include "gui/display_commands.h"
 #include "lang/constants.h"
 #include "lang/control.h"
@@ -92,6 +93,8 @@ std::vector<const Family*> Manifest() {
       &kTimeFamily,
       &kProcessFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
+      // databases; spreadsheet and word processor
+      &kDatabaseFamily,
       &kConstantsFamily,
   };
 }
