@@ -63,8 +63,7 @@ bool ParseConnectionString(std::string_view text, std::map<std::string, std::str
   return true;
 }
 
-std::string ConnectionValue(const std::map<std::string, std::string>& parts,
-                            std::initializer_list<const char*> keys) {
+std::string ConnectionValue(const std::map<std::string, std::string>& parts, std::initializer_list<const char*> keys) {
   for (const char* k : keys) {
     auto it = parts.find(k);
     if (it != parts.end()) return it->second;

@@ -16,7 +16,6 @@ namespace raku {
 bool ParseConnectionString(std::string_view text, std::map<std::string, std::string>& out);
 
 // The value of the first of `keys` (lower case) present, or "".
-std::string ConnectionValue(const std::map<std::string, std::string>& parts,
-                            std::initializer_list<const char*> keys);
+std::string ConnectionValue(const std::map<std::string, std::string>& parts, std::initializer_list<const char*> keys);
 
 }  // namespace raku

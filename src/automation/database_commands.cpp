@@ -82,8 +82,8 @@ std::string VariableValue(TRakuBase& r, const char* utf8Name) {
 // One part "Key=value;" of a connection string; a value that would not read
 // back as itself (a ";", a quote, blanks at an end) is quoted.
 std::string ConnectionPart(const char* key, const std::string& value) {
-  bool quote = !value.empty() && (value.find_first_of(";\"'") != std::string::npos || value.front() == ' ' ||
-                                  value.back() == ' ');
+  bool quote = !value.empty() &&
+               (value.find_first_of(";\"'") != std::string::npos || value.front() == ' ' || value.back() == ' ');
   if (!quote) return std::string(key) + "=" + value + ";";
   std::string out = std::string(key) + "=\"";
   for (char c : value) {

@@ -26,10 +26,18 @@ namespace {
 constexpr Oid kFloat4Oid = 700;
 constexpr Oid kFloat8Oid = 701;
 
-// libpq's messages end in a line break; some span lines.
+// libpq's messages end in a line break, and some continue on a second,
+// indented line: one line here.
 std::string CleanMessage(const char* message) {
-  std::string m = message ? message : "";
-  while (!m.empty() && (m.back() == '\n' || m.back() == '\r' || m.back() == ' ')) m.pop_back();
+  std::string m;
+  for (const char* p = message ? message : ""; *p; ++p) {
+    if (*p == '\n' || *p == '\r' || *p == '\t') {
+      if (!m.empty() && m.back() != ' ') m += ' ';
+    } else {
+      m += *p;
+    }
+  }
+  while (!m.empty() && m.back() == ' ') m.pop_back();
   return m;
 }
 
@@ -83,7 +91,10 @@ class PostgresConnection : public DbConnection {
       return TRecordSet();
     }
     if (status != PGRES_TUPLES_OK) {
-      std::string message = CleanMessage(PQresultErrorMessage(res));
+      // The primary message alone: the full one adds the statement again
+      // with a caret under the fault, which means nothing on one line.
+      const char* primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
+      std::string message = CleanMessage(primary ? primary : PQresultErrorMessage(res));
       if (message.empty()) message = PQresStatus(status);
       PQclear(res);
       FailDb(message);
@@ -156,6 +167,10 @@ std::unique_ptr<DbConnection> OpenPostgres(TRakuBase& r, const std::map<std::str
     PQfinish(conn);
     FailDb(Text(Msg::DbOpenFailed, {source, message}));
   }
+  // The server's notices ("table does not exist, skipping") are no
+  // concern of the script's output.
+  PQsetNoticeProcessor(
+      conn, [](void*, const char*) {}, nullptr);
   return std::make_unique<PostgresConnection>(conn);
 }
 

@@ -84,7 +84,8 @@ class SqliteConnection : public DbConnection {
         const unsigned char* p = sqlite3_column_text(stmt, c);
         int n = sqlite3_column_bytes(stmt, c);
         std::size_t bad = std::string::npos;
-        std::string text = Utf8ToSjis(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)), bad);
+        std::string text =
+            Utf8ToSjis(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)), bad);
         if (bad != std::string::npos) lost = true;
         return text;
       }
