@@ -1,6 +1,7 @@
 #include "app/manifest.h"
 
 #include "automation/database_commands.h"
+#include "automation/spreadsheet_commands.h"
 #include "gui/display_commands.h"
 #include "lang/constants.h"
 #include "lang/control.h"
@@ -95,6 +96,8 @@ std::vector<const Family*> Manifest() {
       // HTTP and FTP; mail; TCP and LAN; archives
       // databases; spreadsheet and word processor
       &kDatabaseFamily,
+      &kSpreadsheetFamily,
+      &kWordProcessorFamily,
       &kConstantsFamily,
   };
 }
