@@ -371,15 +371,16 @@ TCellValue ClassifyCellValue(const std::string& utf8Value) {
     v.formulaText = utf8Value.substr(1);
   } else if (ReadsAsNumber(utf8Value, number)) {
     v.kind = TCellValue::Number;
-    // As a spreadsheet stores it: the shortest text of the double.
+    // As a spreadsheet stores it: a whole number in digits, any other the
+    // shortest text that reads back as the same double.
+    double d = static_cast<double>(number);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17g", static_cast<double>(number));
-    for (int digits = 1; digits <= 17; ++digits) {
-      char shorter[64];
-      std::snprintf(shorter, sizeof shorter, "%.*g", digits, static_cast<double>(number));
-      if (std::strtod(shorter, nullptr) == static_cast<double>(number)) {
-        std::strcpy(buffer, shorter);
-        break;
+    if (d == std::trunc(d) && std::fabs(d) < 1e15) {
+      std::snprintf(buffer, sizeof buffer, "%.0f", d);
+    } else {
+      for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, d);
+        if (std::strtod(buffer, nullptr) == d) break;
       }
     }
     v.value = buffer;
