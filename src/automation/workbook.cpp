@@ -398,11 +398,14 @@ std::string SerialDateText(long double serial, bool date1904) {
   long long days = static_cast<long long>(std::floor(secondsTotal / 86400.0L));
   long long seconds = static_cast<long long>(secondsTotal - static_cast<long double>(days) * 86400.0L);
   sys_days base = date1904 ? sys_days{year{1904} / 1 / 1} : sys_days{year{1899} / 12 / 30};
+  // The 1900 system counts a 29 February 1900 that never was (serial 60):
+  // the serials before it are one day later than the count from 30 December.
+  if (!date1904 && days > 0 && days < 60) base += std::chrono::days{1};
   year_month_day ymd{base + std::chrono::days{days}};
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%04d/%02u/%02u", static_cast<int>(ymd.year()),
                 static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-  std::string out = buffer;
+  std::string out = !date1904 && days == 60 ? std::string("1900/02/29") : std::string(buffer);
   if (seconds != 0) {
     std::snprintf(buffer, sizeof buffer, " %02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
     out += buffer;
