@@ -75,6 +75,17 @@ std::string Content(const xmlNode* n) {
   return s;
 }
 
+// The text of a string item (a shared string or an inline one): its plain
+// text or its rich-text runs; phonetic readings are left out.
+std::string StringItemText(xmlNode* item) {
+  std::string text;
+  for (xmlNode* part = item ? item->children : nullptr; part; part = part->next) {
+    if (Is(part, "t")) text += Content(part);
+    if (Is(part, "r")) text += Content(Child(part, "t"));
+  }
+  return text;
+}
+
 const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
 // ---- cell references
@@ -252,7 +263,8 @@ void WriteCellContent(xmlNode* c, const TCellValue& v) {
     xmlFreeNode(child);
     child = next;
   }
-  xmlUnsetProp(c, X("t"));
+  // The type goes with the old value, and so does any metadata of it.
+  for (const char* attr : {"t", "cm", "vm", "ph"}) xmlUnsetProp(c, X(attr));
   xmlNs* ns = c->ns;
   if (v.formula) {
     xmlNewTextChild(c, ns, X("f"), X(XmlSafe(v.formulaText).c_str()));
@@ -266,7 +278,18 @@ void WriteCellContent(xmlNode* c, const TCellValue& v) {
   }
 }
 
-void ApplyCell(xmlNode* sheetData, std::uint32_t row, std::uint32_t col, const TCellValue& v) {
+// The cell holds the text of a formula that other cells share (they hold
+// only a reference to it): rewriting it would break them.
+bool SharedFormulaMaster(xmlNode* c) {
+  xmlNode* f = Child(c, "f");
+  if (!f || Attr(f, "t") != "shared") return false;
+  bool found = false;
+  std::string ref = Attr(f, "ref", &found);
+  return found && ref.find(':') != std::string::npos;
+}
+
+// False (with the reason) when the cell cannot be rewritten.
+bool ApplyCell(xmlNode* sheetData, std::uint32_t row, std::uint32_t col, const TCellValue& v, std::string& error) {
   std::uint32_t rowNo = row + 1;
   xmlNode* rowNode = nullptr;
   xmlNode* before = nullptr;
@@ -285,7 +308,7 @@ void ApplyCell(xmlNode* sheetData, std::uint32_t row, std::uint32_t col, const T
     }
   }
   if (!rowNode) {
-    if (v.kind == TCellValue::Empty && !v.formula) return;
+    if (v.kind == TCellValue::Empty && !v.formula) return true;
     rowNode = xmlNewNode(sheetData->ns, X("row"));
     xmlSetProp(rowNode, X("r"), X(std::to_string(rowNo).c_str()));
     if (before)
@@ -317,12 +340,16 @@ void ApplyCell(xmlNode* sheetData, std::uint32_t row, std::uint32_t col, const T
       break;
     }
   }
+  if (cell && SharedFormulaMaster(cell)) {
+    error = "cell " + ref + " holds a formula that other cells share and cannot be changed here";
+    return false;
+  }
   if (v.kind == TCellValue::Empty && !v.formula) {
     if (cell) {
       xmlUnlinkNode(cell);
       xmlFreeNode(cell);
     }
-    return;
+    return true;
   }
   if (!cell) {
     cell = xmlNewNode(rowNode->ns, X("c"));
@@ -333,6 +360,7 @@ void ApplyCell(xmlNode* sheetData, std::uint32_t row, std::uint32_t col, const T
   }
   xmlSetProp(cell, X("r"), X(ref.c_str()));
   WriteCellContent(cell, v);
+  return true;
 }
 
 // The elements of a workbook that stand before calcPr.
@@ -499,12 +527,7 @@ bool TWorkbook::ReadSheets(std::string& error) {
     }
     for (xmlNode* si = xmlDocGetRootElement(doc.get())->children; si; si = si->next) {
       if (!Is(si, "si")) continue;
-      std::string text;
-      for (xmlNode* part = si->children; part; part = part->next) {
-        if (Is(part, "t")) text += Content(part);
-        if (Is(part, "r")) text += Content(Child(part, "t"));  // rich text runs; phonetic runs are skipped
-      }
-      shared.push_back(std::move(text));
+      shared.push_back(StringItemText(si));
     }
   }
   std::vector<bool> dateStyles;
@@ -586,11 +609,7 @@ bool TWorkbook::ReadSheets(std::string& error) {
           v.value = hasValue && index < shared.size() ? shared[index] : "";
         } else if (type == "inlineStr") {
           v.kind = TCellValue::Text;
-          xmlNode* is = Child(c, "is");
-          for (xmlNode* part = is ? is->children : nullptr; part; part = part->next) {
-            if (Is(part, "t")) v.value += Content(part);
-            if (Is(part, "r")) v.value += Content(Child(part, "t"));
-          }
+          v.value = StringItemText(Child(c, "is"));
           hasValue = true;
         } else if (type == "str") {
           v.kind = TCellValue::Text;
@@ -698,7 +717,7 @@ bool TWorkbook::Save(const std::string& osPath, std::string& error) {
       return false;
     }
     for (auto& [at, cell] : sheet.cells)
-      if (cell.changed) ApplyCell(data, at.first, at.second, cell);
+      if (cell.changed && !ApplyCell(data, at.first, at.second, cell, error)) return false;
     part->data = DumpXml(doc.get());
   }
   if (anyChange) {

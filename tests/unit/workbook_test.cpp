@@ -108,5 +108,59 @@ TEST(Workbook, LoadRejectsWhatIsNoWorkbook) {
   std::filesystem::remove_all(dir);
 }
 
+// A workbook of one sheet as another program writes it: shared strings, and a formula shared by
+// A1:A2 whose text only A1 holds.
+std::vector<PackagePart> SharedFormulaPackage() {
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  const std::string pkg = "http://schemas.openxmlformats.org/package/2006/relationships";
+  return {
+      {"_rels/.rels", head + "<Relationships xmlns=\"" + pkg + "\"><Relationship Id=\"r1\" Type=\"" + rel +
+                          "/officeDocument\" Target=\"/xl/workbook.xml\"/></Relationships>"},
+      {"xl/workbook.xml", head + "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + rel +
+                              "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"a\"/></sheets></workbook>"},
+      {"xl/_rels/workbook.xml.rels", head + "<Relationships xmlns=\"" + pkg + "\"><Relationship Id=\"a\" Type=\"" +
+                                         rel +
+                                         "/worksheet\" Target=\"sheets/one.xml\"/><Relationship Id=\"b\" Type=\"" +
+                                         rel + "/sharedStrings\" Target=\"strings.xml\"/></Relationships>"},
+      {"xl/strings.xml", head + "<sst xmlns=\"" + main + "\"><si><t>x</t></si><si><t>\xE8\xA1\xA8</t></si></sst>"},
+      {"xl/sheets/one.xml", head + "<worksheet xmlns=\"" + main + "\"><sheetData>" +
+                                "<row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:A2\" si=\"0\">B1</f><v>1</v></c>" +
+                                "<c r=\"B1\" t=\"s\"><v>1</v></c></row>" +
+                                "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" si=\"0\"/><v>2</v></c></row>" +
+                                "</sheetData></worksheet>"},
+  };
+}
+
+// A cell that holds a shared formula's text is not rewritten (the file would break); the others are.
+TEST(Workbook, SharedFormulaMasterIsKept) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("rakupo-wb3-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "s.xlsx").string();
+  std::string error;
+  ASSERT_TRUE(WriteZipPackage(path, SharedFormulaPackage(), error)) << error;
+  TWorkbook book;
+  ASSERT_TRUE(TWorkbook::Load(path, book, error)) << error;
+  std::string value;
+  bool lost = false;
+  ASSERT_TRUE(book.Get(1, 0, value, lost));
+  EXPECT_EQ(value, "\x95\x5C");  // 表 from the shared strings
+  ASSERT_TRUE(book.Get(0, 1, value, lost));
+  EXPECT_EQ(value, "2");
+  book.Set(0, 1, "5");
+  ASSERT_TRUE(book.Save(path, error)) << error;
+  book.Set(0, 0, "7");
+  EXPECT_FALSE(book.Save(path, error));
+  EXPECT_NE(error.find("A1"), std::string::npos) << error;
+  TWorkbook again;
+  ASSERT_TRUE(TWorkbook::Load(path, again, error)) << error;
+  ASSERT_TRUE(again.Get(0, 1, value, lost));
+  EXPECT_EQ(value, "5");
+  ASSERT_TRUE(again.Get(0, 0, value, lost));
+  EXPECT_EQ(value, "1");
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace raku
