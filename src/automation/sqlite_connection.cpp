@@ -112,8 +112,12 @@ std::unique_ptr<DbConnection> OpenSqlite(TRakuBase& r, const std::string& dataSo
     if (!FileExists(dataSource) && r.CheckWriteAccess(dataSource, Text(Msg::AskWrite, {dataSource})))
       FailDb(Text(Msg::DbCreateRefused, {dataSource}));
   }
+  // At the security level where every write is refused, a database file is
+  // only read: a statement that would change it fails.
+  int flags = r.EffectiveSecurityLevel() == 2 && dataSource != ":memory:" ? SQLITE_OPEN_READONLY
+                                                                          : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(osPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(osPath.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = db ? SqliteMessage(db) : std::string(sqlite3_errstr(rc));
     sqlite3_close_v2(db);
