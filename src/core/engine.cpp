@@ -76,6 +76,12 @@ void TRakuBase::Run() {
     text.Follow(*this, Cur);
     const char* stepStart = Cur;
     try {
+      if (TimerArmed || EventsPending) {
+        // An event that fails to enter must not cost the statement at Cur.
+        stepStart = nullptr;
+        CheckEvents();
+        stepStart = Cur;
+      }
       if (*Cur == '\0') {
         if (RunStack.Count() == 0) break;
         CheckRunControl();
@@ -120,7 +126,6 @@ void TRakuBase::Run() {
       HandleRunError(e.what(), false);
     }
     if ((++PollCounter & 1023) == 0) PollControlChannel();
-    if (TimerArmed) CheckTimer();
   }
   // The run the error handler was running in is over.
   if (HandlerRunning && RunStack.LevelCount() <= HandlerLevel) HandlerRunning = false;

@@ -1,8 +1,11 @@
 // What the language needs from the world around it. The console host and
 // the window host implement this; the core never calls a toolkit itself.
 #pragma once
+#include <chrono>
 #include <string>
 #include <vector>
+
+#include "os/event_loop.h"
 
 namespace raku {
 
@@ -12,12 +15,27 @@ class Host {
  public:
   virtual ~Host() = default;
 
-  // Loop services.
-  // Lets the host handle pending events (window messages) during a command.
-  virtual void ProcessEvents() {}
-  // Called after the top level of the script stopped without closing: waits
-  // for events and returns when there is nothing left to wait for.
-  virtual void WaitForEvents() {}
+  // Loop services. Events of the world reach the script in two steps: a
+  // watch or a window callback takes note of what happened and queues an
+  // event with the interpreter; the interpreter enters it between
+  // statements. Nothing here runs script code.
+  //
+  // Lets the host handle pending events (window messages, ready watched
+  // descriptors) during a long command.
+  virtual void ProcessEvents() { loop_.Wait(std::chrono::milliseconds(0)); }
+  // Waits at most `timeout` for something to happen and handles it. A
+  // window host runs its toolkit's loop here and watches the same
+  // descriptors there.
+  virtual void WaitForActivity(std::chrono::milliseconds timeout) { loop_.Wait(timeout); }
+  // Watches a descriptor (a socket, a server, a child): `onReady` runs
+  // inside ProcessEvents or WaitForActivity when it is ready.
+  virtual int WatchDescriptor(int fd, short events, EventLoop::Callback onReady) {
+    return loop_.Watch(fd, events, std::move(onReady));
+  }
+  virtual void UnwatchDescriptor(int id) { loop_.Unwatch(id); }
+  // Whether something can still wake the program after its top level has
+  // ended: a watched descriptor, or (in the window host) an open window.
+  virtual bool KeepsAlive() { return loop_.HasWatches(); }
 
   // Output and dialogs. All texts are Shift-JIS.
   // 表示: the lines to write, already tab-expanded and split.
@@ -53,6 +71,7 @@ class Host {
 
  private:
   std::string clipboard_;
+  EventLoop loop_;
 };
 
 }  // namespace raku

@@ -25,6 +25,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -235,17 +236,25 @@ class TRakuBase {
     return *static_cast<T*>(slot.get());
   }
 
-  // ---- the timer (timer.cpp)
+  // ---- events and the timer (timer.cpp)
   // Arms the one-shot timer to enter `label` after the time given.
   void ArmTimer(THashNode* label, std::int64_t milliseconds);
   // Stops the timer; the target stays unless `forgetTarget`.
   void DisarmTimer(bool forgetTarget);
-  // Between statements: enters a due timer's label.
-  void CheckTimer();
-  // After the top level: waits for the armed timer and runs it, until none
-  // is armed or the program closes.
-  void WaitForTimers();
+  // Queues an event of the world (a socket, a server's request). `enter`
+  // runs between statements, or after the top level while the program
+  // waits: it sets the event's variables and enters its label with
+  // EnterEvent; it may raise script errors. Safe to call from the host's
+  // watches, which must not run script code themselves.
+  void PostEvent(std::function<void(TRakuBase&)> enter);
+  // Between statements: enters a due timer's label, then a queued event.
+  void CheckEvents();
+  // After the top level: waits for the timer, queued events and whatever
+  // the host still watches, entering each as it comes, until nothing can
+  // wake the program any more or it closes.
+  void WaitForEvents();
   bool TimerArmed = false;
+  bool EventsPending = false;
 
   // ---- packed files (packed_files.cpp)
   // The container a packed program carries, or the one -resource names.
@@ -257,6 +266,13 @@ class TRakuBase {
   // Installs the container at `osPath` (a copy that the store deletes when
   // `owned`) as the packed-files store; false when it is no container.
   bool InstallPackReader(const std::string& osPath, bool owned);
+  // The main script from the installed container (a script a packed
+  // program started is found there by its name); false when it has none.
+  bool LoadScriptFromPackReader(const std::string& name);
+  // A copy of the whole container for a child program, as an unnamed file:
+  // its descriptor (the caller closes it), or -1 when there is no container
+  // or it cannot be copied.
+  int CopyContainerTo();
   // Start-up: when the executable carries a container, installs it and
   // takes its "rakupo.rkp" as the main script. Returns whether a script was
   // obtained; `error` is set when the container could not be read.
@@ -399,6 +415,7 @@ class TRakuBase {
   // shown and ends the program.
   void RunTopLevel(const std::function<void()>& body);
   void FireTimer();
+  std::deque<std::function<void(TRakuBase&)>> queuedEvents_;
   const char* TimerTarget = nullptr;
   std::string TimerFile;
   std::chrono::steady_clock::time_point TimerDue;

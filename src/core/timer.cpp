@@ -1,11 +1,11 @@
-// The script's one-shot timer (タイマー設定). It fires only between
-// statements: a due timer enters its label through the event entry, which
-// interrupts the running code with an event frame, or runs the label by
-// itself once the top level has ended. After the top level the program
-// waits for an armed timer and ends when nothing is armed any more.
+// Events from outside the script: the one-shot timer (タイマー設定) and the
+// events the host's watches queue (sockets, servers). They enter only
+// between statements: a due one enters its label through the event entry,
+// which interrupts the running code with an event frame, or runs the label
+// by itself once the top level has ended. After the top level the program
+// waits while something can still wake it and ends when nothing can.
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "core/raku.h"
 
@@ -30,24 +30,39 @@ void TRakuBase::FireTimer() {
   EnterEvent(TimerTarget);
 }
 
-void TRakuBase::CheckTimer() {
-  if (TimerArmed && std::chrono::steady_clock::now() >= TimerDue) FireTimer();
+void TRakuBase::PostEvent(std::function<void(TRakuBase&)> enter) {
+  queuedEvents_.push_back(std::move(enter));
+  EventsPending = true;
 }
 
-void TRakuBase::WaitForTimers() {
+void TRakuBase::CheckEvents() {
+  if (TimerArmed && std::chrono::steady_clock::now() >= TimerDue) {
+    FireTimer();
+    return;  // one entry at a time: the next waits for the next boundary
+  }
+  if (queuedEvents_.empty()) return;
+  std::function<void(TRakuBase&)> enter = std::move(queuedEvents_.front());
+  queuedEvents_.pop_front();
+  EventsPending = !queuedEvents_.empty();
+  enter(*this);
+}
+
+void TRakuBase::WaitForEvents() {
   using Clock = std::chrono::steady_clock;
-  while (TimerArmed && !Closed && !StopRequested) {
-    // Wait in short slices so that the host's events and the control
-    // channel's break are handled while nothing runs.
+  while (!Closed && !StopRequested) {
     Clock::time_point now = Clock::now();
-    if (now < TimerDue) {
-      host.ProcessEvents();
-      PollControlChannel();
-      std::this_thread::sleep_for(std::min<Clock::duration>(TimerDue - now, std::chrono::milliseconds(50)));
+    if (EventsPending || (TimerArmed && now >= TimerDue)) {
+      Cur = nullptr;
+      RunTopLevel([this] { CheckEvents(); });
       continue;
     }
-    Cur = nullptr;
-    RunTopLevel([this] { FireTimer(); });
+    if (!TimerArmed && !host.KeepsAlive()) break;
+    // Wait in short slices so that the control channel's break is handled
+    // while nothing runs.
+    auto slice = std::chrono::milliseconds(50);
+    if (TimerArmed) slice = std::min(slice, std::chrono::ceil<std::chrono::milliseconds>(TimerDue - now));
+    host.WaitForActivity(slice);
+    PollControlChannel();
   }
 }
 

@@ -2,6 +2,7 @@
 // differences, the tick count, the Japanese era, and waiting.
 #include "system/time_commands.h"
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -101,7 +102,7 @@ void CmdJapaneseEra(TRakuBase& r, Args& a) {
   r.SetResult(JapaneseEraDate(*t), "s");
 }
 
-// 待つ: sleeps in steps of at most 100 ms, letting the host handle its
+// 待つ: waits in steps of at most 100 ms, letting the host handle its
 // events and the control channel its requests between them; a request to
 // stop ends the wait early. The end is measured on a monotonic clock, so
 // neither a change of the wall clock nor a long run moves it. A run under a
@@ -119,8 +120,7 @@ void CmdWait(TRakuBase& r, Args& a) {
   while (!r.StopRequested) {
     now = MonotonicMs();
     if (now >= end) break;
-    SleepMs(std::min<std::int64_t>(100, end - now));
-    r.host.ProcessEvents();
+    r.host.WaitForActivity(std::chrono::milliseconds(std::min<std::int64_t>(100, end - now)));
     r.PollControlChannel();
   }
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "base/encoding.h"
 #include "core/raku.h"
@@ -29,7 +30,14 @@ class EventCountingHost : public test::RecordingHost {
  public:
   int processed = 0;
   std::function<void()> onEvents;
-  void ProcessEvents() override {
+  void ProcessEvents() override { Tick(); }
+  void WaitForActivity(std::chrono::milliseconds timeout) override {
+    std::this_thread::sleep_for(timeout);
+    Tick();
+  }
+
+ private:
+  void Tick() {
     ++processed;
     if (onEvents) onEvents();
   }
