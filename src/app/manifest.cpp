@@ -17,6 +17,7 @@
 #include "system/listing_commands.h"
 #include "system/package_commands.h"
 #include "system/timer_commands.h"
+#include "system/window_commands.h"
 #include "system/path_commands.h"
 #include "system/process_commands.h"
 #include "system/handle_commands.h"
@@ -93,6 +94,7 @@ std::vector<const Family*> Manifest() {
       &kTimerFamily,
       &kTimeFamily,
       &kProcessFamily,
+      &kWindowFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
       // databases; spreadsheet and word processor
       &kDatabaseFamily,
