@@ -1,5 +1,6 @@
 #include "app/manifest.h"
 
+#include "archive/archive_commands.h"
 #include "automation/database_commands.h"
 #include "automation/spreadsheet_commands.h"
 #include "gui/display_commands.h"
@@ -96,6 +97,7 @@ std::vector<const Family*> Manifest() {
       &kProcessFamily,
       &kWindowFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
+      &kArchiveFamily,
       // databases; spreadsheet and word processor
       &kDatabaseFamily,
       &kSpreadsheetFamily,
