@@ -17,6 +17,9 @@
 #include "system/timer_commands.h"
 #include "system/path_commands.h"
 #include "system/process_commands.h"
+#include "system/registry_commands.h"
+#include "system/ini_commands.h"
+#include "system/shared_memory_commands.h"
 #include "system/handle_commands.h"
 #include "system/time_commands.h"
 #include "text/base64_mime.h"
@@ -91,6 +94,9 @@ std::vector<const Family*> Manifest() {
       &kTimerFamily,
       &kTimeFamily,
       &kProcessFamily,
+      &kRegistryFamily,
+      &kIniFamily,
+      &kSharedMemoryFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
       &kConstantsFamily,
   };
