@@ -20,6 +20,7 @@
 #include "system/registry_commands.h"
 #include "system/ini_commands.h"
 #include "system/shared_memory_commands.h"
+#include "system/dll_commands.h"
 #include "system/handle_commands.h"
 #include "system/time_commands.h"
 #include "text/base64_mime.h"
@@ -97,6 +98,7 @@ std::vector<const Family*> Manifest() {
       &kRegistryFamily,
       &kIniFamily,
       &kSharedMemoryFamily,
+      &kDllFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
       &kConstantsFamily,
   };
