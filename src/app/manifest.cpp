@@ -21,6 +21,7 @@
 #include "system/ini_commands.h"
 #include "system/shared_memory_commands.h"
 #include "system/dll_commands.h"
+#include "system/dde_commands.h"
 #include "system/handle_commands.h"
 #include "system/time_commands.h"
 #include "text/base64_mime.h"
@@ -98,6 +99,7 @@ std::vector<const Family*> Manifest() {
       &kRegistryFamily,
       &kIniFamily,
       &kSharedMemoryFamily,
+      &kDdeFamily,
       &kDllFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
       &kConstantsFamily,
