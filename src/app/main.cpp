@@ -218,13 +218,15 @@ int RunInterpreter(int argc, char** argv) {
   r.SecurityLevel = opts.securityLevel;
   r.MainPath = script;
   r.ScriptDir = AbsoluteFolder(script);
+  // A script named on the command line is looked for in the container of
+  // -resource first, as the reading commands look there first.
   if (packed) {
     // The script came from the container; the program's folder is its own.
     if (chdir(ToOsPath(r.ScriptDir).c_str()) != 0) {
       PrintError(Text(Msg::ScriptUnreadable, {script}));
       return 2;
     }
-  } else if (!r.LoadScriptFile(script)) {
+  } else if (!r.LoadScriptFromPackReader(script) && !r.LoadScriptFile(script)) {
     PrintError(Text(Msg::ScriptUnreadable, {script}));
     return 2;
   }

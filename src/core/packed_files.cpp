@@ -11,6 +11,7 @@
 #include "core/errors.h"
 #include "core/raku.h"
 #include "os/appended_data.h"
+#include "os/fd_io.h"
 #include "os/ospath.h"
 #include "os/temp_folder.h"
 
@@ -86,6 +87,29 @@ bool TRakuBase::InstallPackReader(const std::string& osPath, bool owned) {
   if (!store->Open(osPath, owned, badHeader)) return false;
   PackReader = std::move(store);
   return true;
+}
+
+bool TRakuBase::LoadScriptFromPackReader(const std::string& name) {
+  std::string bytes;
+  if (!PackReader || !PackReader->Reader().Extract(name, bytes)) return false;
+  SetSource(name, ScriptTextFromBytes(bytes));
+  return true;
+}
+
+int TRakuBase::CopyContainerTo() {
+  if (!PackReader) return -1;
+  std::string bytes;
+  if (!ReadFileBytes(FromOsPath(PackReader->Reader().Path()), bytes)) return -1;
+  // An unnamed file: it goes away with the last descriptor, so nothing is
+  // left behind whichever process ends first.
+  const std::string& folder = PrivateTempFolder();
+  int fd = open(folder.empty() ? "/tmp" : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if (!WriteAll(fd, bytes.data(), bytes.size())) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 bool TRakuBase::LoadPackedScript(const std::string& executableOsPath, std::string& error) {

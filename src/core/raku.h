@@ -266,6 +266,13 @@ class TRakuBase {
   // Installs the container at `osPath` (a copy that the store deletes when
   // `owned`) as the packed-files store; false when it is no container.
   bool InstallPackReader(const std::string& osPath, bool owned);
+  // The main script from the installed container (a script a packed
+  // program started is found there by its name); false when it has none.
+  bool LoadScriptFromPackReader(const std::string& name);
+  // A copy of the whole container for a child program, as an unnamed file:
+  // its descriptor (the caller closes it), or -1 when there is no container
+  // or it cannot be copied.
+  int CopyContainerTo();
   // Start-up: when the executable carries a container, installs it and
   // takes its "rakupo.rkp" as the main script. Returns whether a script was
   // obtained; `error` is set when the container could not be read.

@@ -96,6 +96,7 @@ namespace {
 struct ExecPlan {
   std::string program;
   std::vector<std::string> args;
+  int passFd = -1;  // becomes descriptor kPassedDescriptor of the child
   std::vector<char*> argv;
   void Prepare() {
     for (std::string& a : args) argv.push_back(a.data());
@@ -104,8 +105,8 @@ struct ExecPlan {
 };
 
 // In the forked child: default signal handling and an empty mask, no
-// descriptor but 0, 1 and 2 (and the error pipe, closed by exec), then the
-// program. When exec fails, its errno goes up the pipe.
+// descriptor but 0, 1 and 2 (and the passed one, and the error pipe, closed
+// by exec), then the program. When exec fails, its errno goes up the pipe.
 [[noreturn]] void ExecChild(const ExecPlan& plan, int errorPipe) {
   sigset_t none;
   sigemptyset(&none);
@@ -113,8 +114,18 @@ struct ExecPlan {
   struct sigaction dfl = {};
   dfl.sa_handler = SIG_DFL;
   for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
-  if (errorPipe > 3) close_range(3, errorPipe - 1, 0);
-  close_range(errorPipe + 1 > 3 ? errorPipe + 1 : 3, ~0U, 0);
+  int firstFree = 3;
+  if (plan.passFd >= 0) {
+    // The pipe moves above the passed descriptor's place first.
+    if (errorPipe <= kPassedDescriptor) errorPipe = fcntl(errorPipe, F_DUPFD_CLOEXEC, kPassedDescriptor + 1);
+    if (plan.passFd == kPassedDescriptor)
+      fcntl(kPassedDescriptor, F_SETFD, 0);
+    else
+      dup2(plan.passFd, kPassedDescriptor);
+    firstFree = kPassedDescriptor + 1;
+  }
+  if (errorPipe > firstFree) close_range(firstFree, errorPipe - 1, 0);
+  close_range(errorPipe + 1 > firstFree ? errorPipe + 1 : firstFree, ~0U, 0);
   execv(plan.program.c_str(), plan.argv.data());
   int e = errno;
   ssize_t written = write(errorPipe, &e, sizeof e);
@@ -149,8 +160,8 @@ ChildProcess::~ChildProcess() {
   if (pidfd_ >= 0) close(pidfd_);
 }
 
-bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args, int& error) {
-  ExecPlan plan{program, args, {}};
+bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args, int& error, int passFd) {
+  ExecPlan plan{program, args, passFd, {}};
   plan.Prepare();
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -198,8 +209,8 @@ bool ChildProcess::Wait(int timeoutMs) {
   return ended_;
 }
 
-bool StartDetached(const std::string& program, const std::vector<std::string>& args, int& error) {
-  ExecPlan plan{program, args, {}};
+bool StartDetached(const std::string& program, const std::vector<std::string>& args, int& error, int passFd) {
+  ExecPlan plan{program, args, passFd, {}};
   plan.Prepare();
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {

@@ -27,6 +27,10 @@ bool IsExecutableFile(const std::string& osPath);
 // A desktop or display is available to open documents and show windows.
 bool HasDisplay();
 
+// The descriptor number under which a child gets the one descriptor passed
+// to it.
+constexpr int kPassedDescriptor = 3;
+
 // A started child that this process waits for.
 class ChildProcess {
  public:
@@ -39,8 +43,9 @@ class ChildProcess {
   // name). False with errno's value in `error` when it cannot be started
   // (missing, not executable, not a program): that is known before this
   // returns. The child inherits standard input and output, the working folder
-  // and the environment, and no other descriptor.
-  bool Start(const std::string& program, const std::vector<std::string>& args, int& error);
+  // and the environment, and no other descriptor but `passFd`, when given,
+  // as kPassedDescriptor.
+  bool Start(const std::string& program, const std::vector<std::string>& args, int& error, int passFd = -1);
   // Waits at most `timeoutMs` for the child to end; true once it has ended
   // (it is reaped then, and ExitStatus tells how it ended).
   bool Wait(int timeoutMs);
@@ -58,8 +63,9 @@ class ChildProcess {
 // Starts a program nobody waits for. An intermediate process starts it and
 // ends at once, so the program belongs to init (or the nearest subreaper),
 // which reaps it: no zombie is left behind and no SIGCHLD handler is needed.
-// Errors as for ChildProcess::Start.
-bool StartDetached(const std::string& program, const std::vector<std::string>& args, int& error);
+// Errors as for ChildProcess::Start. `passFd`, when given, is the one
+// descriptor the program inherits, as kPassedDescriptor.
+bool StartDetached(const std::string& program, const std::vector<std::string>& args, int& error, int passFd = -1);
 
 // Milliseconds of a monotonic clock (never wraps, unaffected by changes of the
 // wall clock).

@@ -10,6 +10,8 @@
 // - nothing: a script error.
 #include "system/process_commands.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstring>
 #include <optional>
@@ -34,6 +36,8 @@ struct Launch {
   std::string program;
   std::vector<std::string> args;
   std::string name;  // Shift-JIS, for messages
+  // A script the program carries: the child gets a copy of the container.
+  bool packedScript = false;
 };
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -67,10 +71,26 @@ Launch ScriptLaunch(TRakuBase& r, const std::string& script, const std::vector<s
   // The running executable itself, whatever its name or folder.
   l.program = "/proc/self/exe";
   l.args.push_back(ExecutablePath());
+  // A packed program would run its own package again, not the script:
+  // -run makes every interpreter run the script named.
+  l.args.push_back("-run");
   if (RunsInConsole(r)) l.args.push_back("-console");
   l.args.push_back(ToOsPath(LexicalAbsolutePath(found)));
   for (const std::string& p : params) l.args.push_back(SjisToUtf8(p));
   l.name = script;
+  return l;
+}
+
+// A script the program carries: the child gets the container and finds the
+// script in it by its name (an extracted copy would go with this process).
+Launch PackedScriptLaunch(TRakuBase& r, const std::string& name) {
+  Launch l;
+  l.program = "/proc/self/exe";
+  l.args = {ExecutablePath(), "-run"};
+  if (RunsInConsole(r)) l.args.push_back("-console");
+  l.args.push_back(SjisToUtf8(name));
+  l.name = name;
+  l.packedScript = true;
   return l;
 }
 
@@ -101,12 +121,26 @@ std::string ProgramPath(TRakuBase& r, const std::string& name) {
   return FindInPath(os);
 }
 
+// A packed file other than a script: a program runs, anything else the
+// desktop opens.
+Launch PlanPackedFile(TRakuBase& r, const std::string& path) {
+  std::string os = ToOsPath(path);
+  if (!IsExecutableFile(os)) return DesktopLaunch(path, false);
+  return Launch{os, {os}, path};
+}
+
 // Empty text: nothing to start (the caller does nothing). A started program
 // can write and delete anything, so at the high security level, where every
 // write is refused, nothing is started either.
 std::optional<Launch> PlanLaunch(TRakuBase& r, const std::string& text) {
   if (r.EffectiveSecurityLevel() == 2) return std::nullopt;
   std::string whole = TrimBlankStr(text);
+  if (whole.empty()) return std::nullopt;
+  // A file the program carries runs from its extracted copy.
+  if (std::string packed = r.FindPackedFile(whole); !packed.empty()) {
+    if (!HasScriptExtension(whole)) return PlanPackedFile(r, packed);
+    return PackedScriptLaunch(r, whole);
+  }
   std::vector<std::string> words = SplitCommandLine(whole);
   if (words.empty()) return std::nullopt;
   std::vector<std::string> params(words.begin() + 1, words.end());
@@ -138,6 +172,23 @@ std::optional<Launch> PlanLaunch(TRakuBase& r, const std::string& text) {
   Fail(Msg::ProgramStartFailed, {l.name, FromOsPath(std::strerror(error))});
 }
 
+// A script the program carries reads the packed files from a copy of the
+// container of its own, passed to it as an open unnamed file; the copy goes
+// away when the last of the two processes lets go of it.
+struct ContainerForChild {
+  int fd = -1;
+  ContainerForChild(TRakuBase& r, Launch& l, const std::string& name) {
+    if (!l.packedScript) return;
+    fd = r.CopyContainerTo();
+    if (fd < 0) Fail(Msg::PackedFileFailed, {name});
+    // After the name and "-run", which must come first.
+    l.args.insert(l.args.begin() + 2, {"-resource", "/proc/self/fd/" + std::to_string(kPassedDescriptor)});
+  }
+  ~ContainerForChild() {
+    if (fd >= 0) close(fd);
+  }
+};
+
 // 起動: starts and goes on at once.
 void CmdStart(TRakuBase& r, Args& a) { StartProgram(r, a.Text(0)); }
 
@@ -149,7 +200,8 @@ void CmdStartAndWait(TRakuBase& r, Args& a) {
   if (!l) return;
   ChildProcess child;
   int error = 0;
-  if (!child.Start(l->program, l->args, error)) FailStart(*l, error);
+  ContainerForChild container(r, *l, a.Text(0));
+  if (!child.Start(l->program, l->args, error, container.fd)) FailStart(*l, error);
   while (!child.Wait(100)) {
     r.host.ProcessEvents();
     r.PollControlChannel();
@@ -184,7 +236,8 @@ void StartProgram(TRakuBase& r, const std::string& commandText) {
   std::optional<Launch> l = PlanLaunch(r, commandText);
   if (!l) return;
   int error = 0;
-  if (!StartDetached(l->program, l->args, error)) FailStart(*l, error);
+  ContainerForChild container(r, *l, commandText);
+  if (!StartDetached(l->program, l->args, error, container.fd)) FailStart(*l, error);
 }
 
 const Family kProcessFamily = {"processes", kCommands, {}};
