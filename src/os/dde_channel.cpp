@@ -14,32 +14,20 @@
 #include <cstring>
 #include <vector>
 
+#include "base/hex_name.h"
+
 namespace raku {
 
 namespace {
 
 constexpr const char kReceived[] = "received";
 
-std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
-
 // The start of the socket names of a service and topic. A long pair is
 // hashed, so the whole path stays within what a socket address holds.
 std::string NamePrefix(const std::string& service, const std::string& topic) {
-  std::string plain = Hex(service) + "." + Hex(topic) + ".";
+  std::string plain = HexOf(service) + "." + HexOf(topic) + ".";
   if (plain.size() <= 60) return plain;
-  std::uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : service + '\0' + topic) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
+  std::uint64_t h = StableHash(service + '\0' + topic);
   char hashed[40];
   std::snprintf(hashed, sizeof hashed, "h%016llx.", static_cast<unsigned long long>(h));
   return hashed;

@@ -11,32 +11,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/hex_name.h"
+
 namespace raku {
 
 namespace {
 
 // A name longer than this many bytes is replaced by a hash of it.
 constexpr std::size_t kLongestHexName = 100;
-
-std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
-
-// FNV-1a, 64 bits: the same everywhere, so every process finds the block.
-std::uint64_t Fnv1a(const std::string& bytes) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
 
 bool SameObject(int fd, const std::string& systemName) {
   int again = shm_open(systemName.c_str(), O_RDWR | O_CLOEXEC, 0);
@@ -51,9 +33,9 @@ bool SameObject(int fd, const std::string& systemName) {
 
 std::string SharedBlock::SystemName(const std::string& name) {
   std::string prefix = "/rakupo-" + std::to_string(getuid()) + "-";
-  if (name.size() * 2 <= kLongestHexName) return prefix + Hex(name);
+  if (name.size() * 2 <= kLongestHexName) return prefix + HexOf(name);
   char hash[32];
-  std::snprintf(hash, sizeof hash, "h%016llx-%zu", static_cast<unsigned long long>(Fnv1a(name)), name.size());
+  std::snprintf(hash, sizeof hash, "h%016llx-%zu", static_cast<unsigned long long>(StableHash(name)), name.size());
   return prefix + hash;
 }
 
