@@ -38,6 +38,13 @@ bool IsFile(const std::string& path) {
 // caller. The handlers run on a stack of their own (the call's stack may be
 // what broke) and are armed only for the length of the call.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer takes a jump out of a signal stack for a stack it does
+// not know and warns; under it the handlers run on the call's own stack.
+constexpr bool kOwnSignalStack = false;
+#else
+constexpr bool kOwnSignalStack = true;
+#endif
 sigjmp_buf gCrashJump;
 
 extern "C" void OnCrash(int) { siglongjmp(gCrashJump, 1); }
@@ -45,19 +52,21 @@ extern "C" void OnCrash(int) { siglongjmp(gCrashJump, 1); }
 class CrashGuard {
  public:
   CrashGuard() : stack_(std::make_unique<char[]>(kStackSize)) {
-    stack_t alt{};
-    alt.ss_sp = stack_.get();
-    alt.ss_size = kStackSize;
-    sigaltstack(&alt, &oldStack_);
+    if (kOwnSignalStack) {
+      stack_t alt{};
+      alt.ss_sp = stack_.get();
+      alt.ss_size = kStackSize;
+      sigaltstack(&alt, &oldStack_);
+    }
     struct sigaction act {};
     act.sa_handler = OnCrash;
-    act.sa_flags = SA_ONSTACK | SA_NODEFER;
+    act.sa_flags = (kOwnSignalStack ? SA_ONSTACK : 0) | SA_NODEFER;
     sigemptyset(&act.sa_mask);
     for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) sigaction(kCrashSignals[i], &act, &old_[i]);
   }
   ~CrashGuard() {
     for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) sigaction(kCrashSignals[i], &old_[i], nullptr);
-    sigaltstack(&oldStack_, nullptr);
+    if (kOwnSignalStack) sigaltstack(&oldStack_, nullptr);
   }
   CrashGuard(const CrashGuard&) = delete;
   CrashGuard& operator=(const CrashGuard&) = delete;
