@@ -42,7 +42,7 @@ class ImportedFunction : public ForeignFunction {
 };
 
 struct DllState {
-  // Declared last, freed first: nothing calls into a library once it is gone.
+  // Declared first, so unloaded after the functions that point into them.
   std::vector<std::unique_ptr<ForeignLibrary>> libraries;
   std::vector<std::unique_ptr<ImportedFunction>> functions;
 };
