@@ -1,5 +1,6 @@
 #include "app/manifest.h"
 
+#include "archive/archive_commands.h"
 #include "gui/display_commands.h"
 #include "lang/constants.h"
 #include "lang/control.h"
@@ -15,6 +16,7 @@
 #include "system/listing_commands.h"
 #include "system/package_commands.h"
 #include "system/timer_commands.h"
+#include "system/window_commands.h"
 #include "system/path_commands.h"
 #include "system/process_commands.h"
 #include "system/registry_commands.h"
@@ -96,12 +98,14 @@ std::vector<const Family*> Manifest() {
       &kTimerFamily,
       &kTimeFamily,
       &kProcessFamily,
+      &kWindowFamily,
       &kRegistryFamily,
       &kIniFamily,
       &kSharedMemoryFamily,
       &kDdeFamily,
       &kDllFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
+      &kArchiveFamily,
       &kConstantsFamily,
   };
 }
