@@ -1,6 +1,8 @@
 #include "app/manifest.h"
 
 #include "archive/archive_commands.h"
+#include "automation/database_commands.h"
+#include "automation/spreadsheet_commands.h"
 #include "gui/display_commands.h"
 #include "lang/constants.h"
 #include "lang/control.h"
@@ -106,6 +108,10 @@ std::vector<const Family*> Manifest() {
       &kDllFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
       &kArchiveFamily,
+      // databases; spreadsheet and word processor
+      &kDatabaseFamily,
+      &kSpreadsheetFamily,
+      &kWordProcessorFamily,
       &kConstantsFamily,
   };
 }
