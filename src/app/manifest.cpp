@@ -13,6 +13,10 @@
 #include "math/array_commands.h"
 #include "math/math_functions.h"
 #include "math/random.h"
+#include "net/ftp_commands.h"
+#include "net/http_commands.h"
+#include "net/mail_commands.h"
+#include "net/tcp_commands.h"
 #include "system/file_commands.h"
 #include "system/folder_commands.h"
 #include "system/listing_commands.h"
@@ -107,6 +111,10 @@ std::vector<const Family*> Manifest() {
       &kDdeFamily,
       &kDllFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
+      &kHttpFamily,
+      &kFtpFamily,
+      &kMailFamily,
+      &kTcpFamily,
       &kArchiveFamily,
       // databases; spreadsheet and word processor
       &kDatabaseFamily,

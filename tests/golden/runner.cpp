@@ -11,7 +11,8 @@
 //                             may stand between them). Without any, standard error must stay empty.
 //   // stdin: <line>          a line fed to standard input, in order
 //   // status: <n>            the exit status (default 1 when an error is expected, else 0)
-//   // args: <a> <b>          extra arguments after the script path (split at blanks)
+//   // args: <a> <b>          extra arguments after the script path (split at blanks; ${NAME} is
+//                             the environment variable NAME)
 //   // copy: <path>           a file beside the script copied into the run folder too
 //   // encoding: utf-8        run the script as UTF-8 (otherwise it is converted to CP932 first)
 //
@@ -107,6 +108,28 @@ std::vector<std::string> SplitBlanks(std::string_view s) {
     return words;
 }
 
+// "${NAME}" in an argument stands for the environment variable NAME (the network tests' driver
+// exports the ports of its peers so). `missing` receives a name that is not set.
+std::string ExpandEnvironment(std::string_view word, std::string& missing) {
+    std::string out;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        std::size_t close = std::string_view::npos;
+        if (word.compare(i, 2, "${") == 0) close = word.find('}', i + 2);
+        if (close == std::string_view::npos) {
+            out += word[i];
+            continue;
+        }
+        std::string name(word.substr(i + 2, close - i - 2));
+        if (const char* value = std::getenv(name.c_str())) {
+            out += value;
+        } else {
+            missing = name;
+        }
+        i = close;
+    }
+    return out;
+}
+
 // Reads the markers of one script (its UTF-8 text).
 Expectations ParseExpectations(std::string_view text) {
     static const char* const kKeys[] = {"expect error", "expect", "stdin", "status", "args", "copy",
@@ -161,7 +184,12 @@ Expectations ParseExpectations(std::string_view text) {
                 ex.status = static_cast<int>(n);
             }
         } else if (key == "args") {
-            for (std::string& w : SplitBlanks(value)) ex.args.push_back(std::move(w));
+            for (std::string& w : SplitBlanks(value)) {
+                std::string missing;
+                ex.args.push_back(ExpandEnvironment(w, missing));
+                if (!missing.empty())
+                    ex.problems.push_back("line " + std::to_string(lineNo) + ": ${" + missing + "} is not set");
+            }
         } else if (key == "copy") {
             std::string t = Trim(value);
             if (t.empty()) {

@@ -1,0 +1,26 @@
+// Runs one libcurl transfer to its end while the command waits: the host
+// keeps handling its events (they queue; no script code runs here) and the
+// control channel its requests. A stop request ends the transfer.
+#pragma once
+#include <curl/curl.h>
+
+#include <string>
+
+namespace raku {
+
+class TRakuBase;
+
+struct CurlOutcome {
+  CURLcode code = CURLE_OK;
+  bool stopped = false;  // ended by a stop request
+  std::string message;   // the library's text for a failure (UTF-8/ASCII)
+};
+
+// `easy` is fully set up by the caller (its error buffer included, when it
+// wants the details); it is handed back as it is after the transfer.
+CurlOutcome RunCurlTransfer(TRakuBase& r, CURL* easy, const char* errorBuffer);
+
+// libcurl's global set-up, once for the process.
+void EnsureCurlReady();
+
+}  // namespace raku

@@ -1,0 +1,18 @@
+// "host:port" as FTPホスト and メールホスト accept it.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace raku {
+
+struct HostPort {
+  std::string host;  // brackets of an IPv6 address removed
+  int port = 0;
+  bool ok = false;  // false: a port that is no port
+};
+
+// "host", "host:port", "[v6 address]" or "[v6 address]:port"; a bare host
+// (or a bare IPv6 address with more than one colon) takes `defaultPort`.
+HostPort SplitHostPort(std::string_view text, int defaultPort);
+
+}  // namespace raku
