@@ -1,5 +1,7 @@
 #include "app/manifest.h"
 
+#include "gui/chooser_commands.h"
+#include "gui/dialog_commands.h"
 #include "gui/display_commands.h"
 #include "lang/constants.h"
 #include "lang/control.h"
@@ -81,6 +83,8 @@ std::vector<const Family*> Manifest() {
       &kRegexFamily,
       // dialogs
       &kDisplayFamily,
+      &kDialogFamily,
+      &kChooserFamily,
       // drawing, printing; GUI parts; media
       // file I/O; file management; time and processes; registry and INI
       &kFileIoFamily,
