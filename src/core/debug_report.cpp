@@ -33,8 +33,7 @@ DebugView TRakuBase::DebugReport(const std::string& focus) {
   static const std::string& kSore = Sj("それ");
   auto take = [&](const THashNode* n) {
     if (!ShownKind(n)) return;
-    if (!focus.empty() ? n->Name == focus : (n->Tag >= 0 || n->Name == kSore))
-      view.variables.push_back(DebugRowOf(n));
+    if (!focus.empty() ? n->Name == focus : (n->Tag >= 0 || n->Name == kSore)) view.variables.push_back(DebugRowOf(n));
   };
   for (const THashNode* n : Words.Nodes()) take(n);
   for (const THashNode* n : Words.LocalNodes()) take(n);

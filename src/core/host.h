@@ -34,7 +34,7 @@ struct DebugView {
     int kind = 0;
     std::int64_t counter = 0, limit = 0;
   };
-  std::vector<Frame> frames;            // bottom first
+  std::vector<Frame> frames;             // bottom first
   std::vector<DebugVariable> variables;  // global words, then the locals
   std::string focus;                     // the word the window selects (SHOW)
 };
@@ -67,9 +67,9 @@ struct FileFilter {
 struct FileRequest {
   std::vector<FileFilter> filters;
   std::string defaultExtension;  // the save dialog adds it to a bare name
-  std::string folder;       // where the dialog starts, ending in "/"
-  std::string initialName;  // the file name offered first
-  bool multiple = false;    // the open dialog may return several files
+  std::string folder;            // where the dialog starts, ending in "/"
+  std::string initialName;       // the file name offered first
+  bool multiple = false;         // the open dialog may return several files
 };
 
 struct FolderRequest {
@@ -154,9 +154,7 @@ class Host {
   // フォント選択.
   virtual std::optional<FontChoice> ChooseFont() { return std::nullopt; }
   // 読込ファイル選択: one path, or several when the request allows it.
-  virtual std::optional<std::vector<std::string>> ChooseFilesToOpen(const FileRequest& request) {
-    return std::nullopt;
-  }
+  virtual std::optional<std::vector<std::string>> ChooseFilesToOpen(const FileRequest& request) { return std::nullopt; }
   // 書込ファイル選択: one path (the host asks before an existing file is chosen).
   virtual std::optional<std::string> ChooseFileToSave(const FileRequest& request) { return std::nullopt; }
   // フォルダ選択, フォルダ拡張選択: a folder path.
