@@ -1,5 +1,6 @@
 #include "app/manifest.h"
 
+#include "archive/archive_commands.h"
 #include "gui/chooser_commands.h"
 #include "gui/dialog_commands.h"
 #include "gui/display_commands.h"
@@ -98,6 +99,7 @@ std::vector<const Family*> Manifest() {
       &kProcessFamily,
       &kWindowFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
+      &kArchiveFamily,
       &kConstantsFamily,
   };
 }
