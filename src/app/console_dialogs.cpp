@@ -119,6 +119,17 @@ std::string FilterLine(const std::vector<FileFilter>& filters) {
   return out;
 }
 
+// A file dialog: one path; an empty line takes the name offered first.
+std::optional<std::string> AskPath(const char* name, const FileRequest& request) {
+  WritePrompt(stdout, name, FilterLine(request.filters));
+  WriteInitial(request.initialName);
+  std::optional<std::string> answer = ReadAnswer();
+  if (!answer) return std::nullopt;
+  std::string path = answer->empty() ? request.initialName : *answer;
+  if (TrimBlank(path).empty()) return std::nullopt;
+  return PathFrom(request.folder, path);
+}
+
 }  // namespace
 
 std::optional<std::string> ConsoleHost::AskText(const std::string& message, const std::string& initial) {
@@ -242,23 +253,13 @@ std::optional<FontChoice> ConsoleHost::ChooseFont() {
 }
 
 std::optional<std::vector<std::string>> ConsoleHost::ChooseFilesToOpen(const FileRequest& request) {
-  WritePrompt(stdout, "読込ファイル選択", FilterLine(request.filters));
-  WriteInitial(request.initialName);
-  std::optional<std::string> answer = ReadAnswer();
-  if (!answer) return std::nullopt;
-  std::string name = answer->empty() ? request.initialName : *answer;
-  if (TrimBlank(name).empty()) return std::nullopt;
-  return std::vector<std::string>{PathFrom(request.folder, name)};
+  std::optional<std::string> path = AskPath("読込ファイル選択", request);
+  if (!path) return std::nullopt;
+  return std::vector<std::string>{*path};
 }
 
 std::optional<std::string> ConsoleHost::ChooseFileToSave(const FileRequest& request) {
-  WritePrompt(stdout, "書込ファイル選択", FilterLine(request.filters));
-  WriteInitial(request.initialName);
-  std::optional<std::string> answer = ReadAnswer();
-  if (!answer) return std::nullopt;
-  std::string name = answer->empty() ? request.initialName : *answer;
-  if (TrimBlank(name).empty()) return std::nullopt;
-  return PathFrom(request.folder, name);
+  return AskPath("書込ファイル選択", request);
 }
 
 std::optional<std::string> ConsoleHost::ChooseFolder(const FolderRequest& request) {

@@ -13,12 +13,14 @@ namespace raku {
 
 namespace {
 
-// The first letter of the answer, in lower case ('\0' for nothing).
+// The answer's one letter in lower case: '\0' at the end of input, ' ' for
+// an answer that is not a single letter (a line of data a pipe meant for the
+// script must not pass for "o").
 char AnswerLetter() {
   std::optional<std::string> answer = ReadAnswer();
   if (!answer) return '\0';
   std::string_view a = TrimBlank(*answer);
-  if (a.empty()) return ' ';
+  if (a.size() != 1) return ' ';
   return static_cast<char>(std::tolower(static_cast<unsigned char>(a[0])));
 }
 
