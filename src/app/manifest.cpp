@@ -21,6 +21,11 @@
 #include "system/window_commands.h"
 #include "system/path_commands.h"
 #include "system/process_commands.h"
+#include "system/registry_commands.h"
+#include "system/ini_commands.h"
+#include "system/shared_memory_commands.h"
+#include "system/dll_commands.h"
+#include "system/dde_commands.h"
 #include "system/handle_commands.h"
 #include "system/time_commands.h"
 #include "text/base64_mime.h"
@@ -98,6 +103,11 @@ std::vector<const Family*> Manifest() {
       &kTimeFamily,
       &kProcessFamily,
       &kWindowFamily,
+      &kRegistryFamily,
+      &kIniFamily,
+      &kSharedMemoryFamily,
+      &kDdeFamily,
+      &kDllFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
       &kArchiveFamily,
       &kConstantsFamily,
