@@ -1,6 +1,8 @@
 #include "app/manifest.h"
 
 #include "archive/archive_commands.h"
+#include "automation/database_commands.h"
+#include "automation/spreadsheet_commands.h"
 #include "gui/chooser_commands.h"
 #include "gui/dialog_commands.h"
 #include "gui/display_commands.h"
@@ -110,6 +112,10 @@ std::vector<const Family*> Manifest() {
       &kDllFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
       &kArchiveFamily,
+      // databases; spreadsheet and word processor
+      &kDatabaseFamily,
+      &kSpreadsheetFamily,
+      &kWordProcessorFamily,
       &kConstantsFamily,
   };
 }
