@@ -12,11 +12,30 @@ class ConsoleHost : public Host {
   void DisplayLines(const std::vector<std::string>& lines) override;
   void Say(const std::string& text) override;
   void Message(const std::string& text, const std::string& caption) override;
-  ErrorChoice ShowErrorWindow(const std::string& log) override;
-  bool ShowDebugWindow(const std::string& report) override;
+  ErrorChoice ShowErrorWindow(const std::string& log, ErrorOffer offer) override;
+  DebugChoice ShowDebugWindow(const DebugView& view) override;
   int SelectButton(const std::string& question, const std::string& buttons) override;
   std::string MemoDialog(const std::string& caption, const std::string& text) override;
   void Warning(const std::string& line) override;
+
+  // ---- dialogs (begin): console_dialogs.cpp ----
+  // A prompt line on standard output, "[name] message"; the answer is a
+  // line of standard input. End of input, or a line holding only ESC,
+  // cancels.
+  std::optional<std::string> AskText(const std::string& message, const std::string& initial) override;
+  bool AskYesNo(const std::string& question) override;
+  YesNoCancel AskYesNoCancel(const std::string& question) override;
+  std::optional<std::string> ChooseFromList(const ListRequest& request) override;
+  std::optional<std::size_t> ChooseButton(const std::string& message,
+                                          const std::vector<std::string>& captions) override;
+  std::optional<std::string> EditMemo(const std::string& text) override;
+  bool EditItems(std::vector<ItemRow>& rows) override;
+  std::optional<std::uint32_t> ChooseColor() override;
+  std::optional<FontChoice> ChooseFont() override;
+  std::optional<std::vector<std::string>> ChooseFilesToOpen(const FileRequest& request) override;
+  std::optional<std::string> ChooseFileToSave(const FileRequest& request) override;
+  std::optional<std::string> ChooseFolder(const FolderRequest& request) override;
+  // ---- dialogs (end) ----
 };
 
 }  // namespace raku

@@ -3,6 +3,8 @@
 #include "archive/archive_commands.h"
 #include "automation/database_commands.h"
 #include "automation/spreadsheet_commands.h"
+#include "gui/chooser_commands.h"
+#include "gui/dialog_commands.h"
 #include "gui/display_commands.h"
 #include "lang/constants.h"
 #include "lang/control.h"
@@ -93,6 +95,8 @@ std::vector<const Family*> Manifest() {
       &kRegexFamily,
       // dialogs
       &kDisplayFamily,
+      &kDialogFamily,
+      &kChooserFamily,
       // drawing, printing; GUI parts; media
       // file I/O; file management; time and processes; registry and INI
       &kFileIoFamily,

@@ -424,6 +424,7 @@ void TRakuBase::LeaveLoop() {
     case FrameEvent:
       Cur = f.ReturnPos;
       if (f.OwnsScope) Words.PopScope();
+      GiveBackInterrupted(f);
       break;
     case FrameLocal:
       Cur = f.ExitPos;

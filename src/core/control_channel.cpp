@@ -46,7 +46,7 @@ void TRakuBase::PollControlChannel() {
     }
     CloseConnection(client);
     if (command == "pause") {
-      if (!host.ShowDebugWindow(DebugReport())) Quit();
+      if (!DebugWindow()) Quit();
     } else if (command == "break") {
       StopRequested = true;
       Cur = nullptr;

@@ -380,6 +380,13 @@ std::string THash::ValueOf(std::string_view name, bool normalise) const {
 
 void THashRaku::PushScope() { scopes_.emplace_back(); }
 
+std::vector<THashNode*> THashRaku::LocalNodes() const {
+  std::vector<THashNode*> out;
+  for (const Scope& scope : scopes_)
+    for (const auto& n : scope) out.push_back(n.get());
+  return out;
+}
+
 void THashRaku::PopScope() {
   if (scopes_.empty()) return;
   for (const auto& n : scopes_.back()) {

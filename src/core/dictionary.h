@@ -187,6 +187,8 @@ class THashRaku : public THash {
   void PopScope();
   int ScopeCount() const { return static_cast<int>(scopes_.size()); }
   int AddLocal(std::unique_ptr<THashNode> node);
+  // The words of every open scope, outermost scope first.
+  std::vector<THashNode*> LocalNodes() const;
   THashNode* FindAny(std::string_view name, bool normalise) const;
   void ClearAll();
 

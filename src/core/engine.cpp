@@ -251,6 +251,7 @@ void TRakuBase::CheckRunControl() {
         leave(f.ReturnPos);
         SourceName = f.FileName;
         if (f.OwnsScope) Words.PopScope();
+        GiveBackInterrupted(f);
         break;
       case FrameWhile: {
         std::string v = Calculate(f.Condition);
@@ -411,12 +412,26 @@ void TRakuBase::EnterEvent(const char* target) {
     f.ExitPos = target;
     f.FileName = SourceName;
     f.ExitLine = LineNo;
+    f.Interrupted = std::make_shared<const InterruptedResults>(InterruptedResults{
+        ResultWord->Value(), ResultWord->Info, ThatWord ? ThatWord->Value() : std::string(),
+        ThatWord ? ThatWord->Info : std::string()});
     RunStack.Push(std::move(f));
     Cur = target;
     return;
   }
   RunNested(target);
   Cur = nullptr;
+}
+
+void TRakuBase::GiveBackInterrupted(const TRunControl& f) {
+  if (!f.Interrupted) return;
+  const InterruptedResults& saved = *f.Interrupted;
+  ResultWord->SetValue(saved.result);
+  ResultWord->Info = saved.resultType;
+  if (ThatWord) {
+    ThatWord->SetValue(saved.that);
+    ThatWord->Info = saved.thatType;
+  }
 }
 
 void TRakuBase::DropFramesAbove(std::size_t keep) {
@@ -465,6 +480,7 @@ void TRakuBase::Return() {
   LineNo = f.ExitLine;
   if (f.OwnsScope) Words.PopScope();
   SourceName = f.FileName;
+  GiveBackInterrupted(f);
 }
 
 bool TRakuBase::CloseRequest() {

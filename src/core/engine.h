@@ -20,6 +20,12 @@ enum FrameKind : std::uint8_t {
   FrameLocal = 10,  // ここから
 };
 
+// それ and そ (value and type) as an event found them when it interrupted
+// running code; they are given back when the event returns.
+struct InterruptedResults {
+  std::string result, resultType, that, thatType;
+};
+
 struct TRunControl {
   const char* ReturnPos = nullptr;
   const char* ExitPos = nullptr;
@@ -43,6 +49,8 @@ struct TRunControl {
   // Names this run of the block, from its first push on: the same body text
   // can serve several runs (one after another, or nested in calls).
   std::uint64_t Serial = 0;
+  // An event frame: what the interrupted code had in それ and そ.
+  std::shared_ptr<const InterruptedResults> Interrupted;
 
   bool HasBody() const { return Body && !Body->empty(); }
 };

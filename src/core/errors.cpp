@@ -134,14 +134,17 @@ void TRakuBase::Warn(std::string_view message) {
   std::string entry = Text(Msg::WarningLine, {FileNamePart(SourceName), std::to_string(line), message});
   ErrorLog += entry;
   ErrorLog += "\r\n";
-  if (DebugMode) {
-    if (host.ShowErrorWindow(ErrorLog) == ErrorChoice::Quit) {
-      StopRequested = true;
-      Cur = nullptr;
-      Closed = true;
-      ExitStatus = 1;
-    }
-  }
+  if (DebugMode) ErrorWindow();
+}
+
+void TRakuBase::ErrorWindow() {
+  ErrorChoice choice = host.ShowErrorWindow(ErrorLog, DebugMode ? ErrorOffer::ContinueOrDebug : ErrorOffer::Continue);
+  // The debug window opened from here goes on unless stopped there.
+  if (choice == ErrorChoice::Continue || (choice == ErrorChoice::Debug && DebugWindow())) return;
+  StopRequested = true;
+  Cur = nullptr;
+  Closed = true;
+  ExitStatus = 1;
 }
 
 void TRakuBase::HandleRunError(const std::string& message, bool scriptError) {
@@ -171,24 +174,7 @@ void TRakuBase::HandleRunError(const std::string& message, bool scriptError) {
     ErrorLog += "\r\n";
     ErrorLog += RawText(Msg::SystemError);
   }
-  switch (host.ShowErrorWindow(ErrorLog)) {
-    case ErrorChoice::Continue:
-      break;
-    case ErrorChoice::Debug:
-      if (!host.ShowDebugWindow(DebugReport())) {
-        StopRequested = true;
-        Cur = nullptr;
-        Closed = true;
-        ExitStatus = 1;
-      }
-      break;
-    case ErrorChoice::Quit:
-      StopRequested = true;
-      Cur = nullptr;
-      Closed = true;
-      ExitStatus = 1;
-      break;
-  }
+  ErrorWindow();
 }
 
 }  // namespace raku

@@ -2,6 +2,8 @@
 // the window host implement this; the core never calls a toolkit itself.
 #pragma once
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,74 @@
 namespace raku {
 
 enum class ErrorChoice { Continue, Debug, Quit };
+// What the error window offers besides ending the program: nothing (the
+// error has ended the run already), going on, or going on and debugging.
+enum class ErrorOffer { EndOnly, Continue, ContinueOrDebug };
+
+// ---- dialog requests and the debug window's view (begin) ----
+// What a dialog asks, as plain data a host shows with a real dialog or
+// answers from its own protocol. Texts are Shift-JIS.
+
+enum class DebugChoice { Continue, LineStep, Stop };
+
+// The debug window's view of the running program.
+struct DebugVariable {
+  std::string name, value, type;
+  int level = 0;
+};
+struct DebugView {
+  std::string file;
+  int line = 0;  // 1-based
+  struct Frame {
+    int kind = 0;
+    std::int64_t counter = 0, limit = 0;
+  };
+  std::vector<Frame> frames;             // bottom first
+  std::vector<DebugVariable> variables;  // global words, then the locals
+  std::string focus;                     // the word the window selects (SHOW)
+};
+
+enum class YesNoCancel { Yes, No, Cancel };
+
+// どれか尋ねる (typing allowed) and リストから選択 (a choice only).
+struct ListRequest {
+  std::string message;
+  std::vector<std::string> items;
+  std::string initial;  // the edit's first text
+  bool typing = false;
+};
+
+// One row of 項目記入: its key, its value and the values offered for it.
+struct ItemRow {
+  std::string key, value;
+  std::vector<std::string> choices;
+};
+
+struct FontChoice {
+  std::string name;
+  bool bold = false, italic = false, underline = false;
+  int size = 0;  // points; 0: not set
+};
+
+struct FileFilter {
+  std::string description, pattern;  // e.g. "txt 形式(*.txt)", "*.txt"
+};
+struct FileRequest {
+  std::vector<FileFilter> filters;
+  std::string defaultExtension;  // the save dialog adds it to a bare name
+  std::string folder;            // where the dialog starts, ending in "/"
+  std::string initialName;       // the file name offered first
+  bool multiple = false;         // the open dialog may return several files
+};
+
+struct FolderRequest {
+  std::string start;  // the folder shown first, ending in "/"
+  // The shell's folder browser (フォルダ拡張選択) rooted at `root` (empty:
+  // the whole file system) instead of the plain folder dialog.
+  bool browser = false;
+  std::string root;
+};
+// ---- dialog requests and the debug window's view (end) ----
 
 // Where the main window stands: its state (0 normal, 1 minimised, 2
 // maximised) and its place and size in the normal state.
@@ -54,15 +124,52 @@ class Host {
   virtual void Say(const std::string& text) = 0;
   // A plain message box of the platform (caption may be empty).
   virtual void Message(const std::string& text, const std::string& caption) = 0;
-  // The error window with the whole error log.
-  virtual ErrorChoice ShowErrorWindow(const std::string& log) = 0;
-  // The debug window; returns false when the user ends the program there.
-  virtual bool ShowDebugWindow(const std::string& report) = 0;
+  // The error window with the whole error log and the choices `offer`
+  // allows.
+  virtual ErrorChoice ShowErrorWindow(const std::string& log, ErrorOffer offer) = 0;
+  // The debug window: continue, continue to the next line end, or stop.
+  virtual DebugChoice ShowDebugWindow(const DebugView& view) = 0;
   // A question with one button per line of `buttons`: the chosen line's
   // index, or -1 when the dialog was closed without a choice.
   virtual int SelectButton(const std::string& question, const std::string& buttons) = 0;
   // The memo dialog: shows `text` for editing and returns what is left in it.
   virtual std::string MemoDialog(const std::string& caption, const std::string& text) = 0;
+
+  // ---- dialogs (begin) ----
+  // Each shows a modal dialog and returns the answer, or nothing when the
+  // user cancelled it. No script code runs while one is open. A host that
+  // cannot ask anybody (a test host) keeps these defaults: every dialog is
+  // cancelled, as if closed at once.
+  // 尋ねる: a line of text.
+  virtual std::optional<std::string> AskText(const std::string& message, const std::string& initial) {
+    return std::nullopt;
+  }
+  // 二択: yes (true) or no; closing the dialog is no.
+  virtual bool AskYesNo(const std::string& question) { return false; }
+  // 三択.
+  virtual YesNoCancel AskYesNoCancel(const std::string& question) { return YesNoCancel::Cancel; }
+  // どれか尋ねる, リストから選択: the text chosen (or typed).
+  virtual std::optional<std::string> ChooseFromList(const ListRequest& request) { return std::nullopt; }
+  // ボタンで選択: the index of the button pressed.
+  virtual std::optional<std::size_t> ChooseButton(const std::string& message,
+                                                  const std::vector<std::string>& captions) {
+    return std::nullopt;
+  }
+  // メモ記入: the text as edited.
+  virtual std::optional<std::string> EditMemo(const std::string& text) { return std::nullopt; }
+  // 項目記入: edits the values of `rows` in place; false when cancelled.
+  virtual bool EditItems(std::vector<ItemRow>& rows) { return false; }
+  // 色選択: a colour number (red in the low byte).
+  virtual std::optional<std::uint32_t> ChooseColor() { return std::nullopt; }
+  // フォント選択.
+  virtual std::optional<FontChoice> ChooseFont() { return std::nullopt; }
+  // 読込ファイル選択: one path, or several when the request allows it.
+  virtual std::optional<std::vector<std::string>> ChooseFilesToOpen(const FileRequest& request) { return std::nullopt; }
+  // 書込ファイル選択: one path (the host asks before an existing file is chosen).
+  virtual std::optional<std::string> ChooseFileToSave(const FileRequest& request) { return std::nullopt; }
+  // フォルダ選択, フォルダ拡張選択: a folder path.
+  virtual std::optional<std::string> ChooseFolder(const FolderRequest& request) { return std::nullopt; }
+  // ---- dialogs (end) ----
 
   // The main window was asked to show itself (unless the script hides it).
   virtual void ShowMainWindow() {}

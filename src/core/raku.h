@@ -205,6 +205,8 @@ class TRakuBase {
   // Runs a command as a term: its own argument words, それ restored after.
   std::string RunCommandAsTerm(THashNode* command);
   void EnterEvent(const char* target);
+  // When an event frame ends: それ and そ as the event found them.
+  void GiveBackInterrupted(const TRunControl& f);
   // The close request of the main window; true when closing is allowed.
   bool CloseRequest();
   void Quit();  // おわり
@@ -373,6 +375,9 @@ class TRakuBase {
   ERaku MakeError(std::string_view message);
   [[noreturn]] void RaiseError(Msg id, std::initializer_list<std::string_view> args = {});
   void HandleRunError(const std::string& message, bool scriptError);
+  // Shows the error window with the log and does what its answer says:
+  // continue, open the debug window, or end the program (status 1).
+  void ErrorWindow();
   // The error handler runs from its entry until it resumes (エラーから復帰),
   // jumps away, or execution goes back into or out of the construct that
   // failed, or its run ends. An error raised meanwhile is not handled by it
@@ -397,8 +402,12 @@ class TRakuBase {
   void CautionAt(std::string_view file, int line, std::string_view message);
   // 間違い警告 (or -warn) is on: report the silent mistakes of scripts.
   bool MistakeWarnings();
-  // The debug report of the console: the current line and the frames.
-  std::string DebugReport();
+  // What the debug window shows: the current line, the frames and the
+  // variables (only the word `focus` when it is given).
+  DebugView DebugReport(const std::string& focus = {});
+  // Opens the debug window; its answer sets the line-step flag. False when
+  // the user stopped the program there (the caller ends it).
+  bool DebugWindow(const std::string& focus = {});
   // The write-access check: true when the write must not happen.
   bool CheckWriteAccess(const std::string& path, const std::string& question);
   int EffectiveSecurityLevel();

@@ -396,7 +396,7 @@ void TRakuBase::ReadStatementToken() {
       return;
     case '\r':
     case '\n': {
-      if (LineStop && !host.ShowDebugWindow(DebugReport())) {
+      if (LineStop && !DebugWindow()) {
         Quit();
         return;
       }

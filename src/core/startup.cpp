@@ -146,13 +146,13 @@ bool TRakuBase::Prepare() {
     Includes.push_back(std::make_shared<const std::string>(std::move(pre)));
     ScanLabels(*Includes[0], SourceName);
   } catch (const ERaku&) {
-    host.ShowErrorWindow(ErrorLog);
+    host.ShowErrorWindow(ErrorLog, ErrorOffer::EndOnly);
     Closed = true;
     ExitStatus = 1;
     return false;
   } catch (const EPlain& e) {
     MakeError(e.message);
-    host.ShowErrorWindow(ErrorLog);
+    host.ShowErrorWindow(ErrorLog, ErrorOffer::EndOnly);
     Closed = true;
     ExitStatus = 1;
     return false;
@@ -171,14 +171,14 @@ void TRakuBase::RunTopLevel(const std::function<void()>& body) {
   try {
     body();
   } catch (const ERaku& e) {
-    host.ShowErrorWindow(ErrorLog);
+    host.ShowErrorWindow(ErrorLog, ErrorOffer::EndOnly);
     Closed = true;
     ExitStatus = 1;
   } catch (const EPlain& e) {
     if (ErrorLog.empty())
       host.Message(FormatError(RawText(Msg::SystemErrorPrefix) + e.message), "");
     else
-      host.ShowErrorWindow(ErrorLog);
+      host.ShowErrorWindow(ErrorLog, ErrorOffer::EndOnly);
     Closed = true;
     ExitStatus = 1;
   }

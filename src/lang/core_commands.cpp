@@ -280,7 +280,7 @@ void CmdNaraAlone(TRakuBase&, Args&) { Fail(Msg::NaraAlone); }
 // ---- debugging
 
 void CmdDebug(TRakuBase& r, Args&) {
-  if (!r.host.ShowDebugWindow(r.DebugReport())) r.Quit();
+  if (!r.DebugWindow()) r.Quit();
 }
 
 void CmdLineStop(TRakuBase& r, Args&) { r.LineStop = true; }
@@ -288,7 +288,7 @@ void CmdLineStop(TRakuBase& r, Args&) { r.LineStop = true; }
 void CmdShow(TRakuBase& r, Args& a) {
   const std::string& raw = a.Raw(0);
   if (THashNode* n = r.Words.FindAny(raw, false)) {
-    if (!r.host.ShowDebugWindow(n->Name + "=" + n->Value())) r.Quit();
+    if (!r.DebugWindow(n->Name)) r.Quit();
     return;
   }
   r.host.Message(Text(Msg::ShowValue, {raw, a.Text(0)}), "");

@@ -97,7 +97,7 @@ void CmdLog(TRakuBase& r, Args& a) {
   if (line.count == limit) {
     std::string shown = ReplaceAll(line.collected, kBreak, "\r\n");
     std::string left = r.host.MemoDialog(Text(Msg::LogCaption, {name}), shown);
-    if (left.empty() && !r.host.ShowDebugWindow(r.DebugReport())) r.Quit();
+    if (left.empty() && !r.DebugWindow()) r.Quit();
     line.count = 0;
     line.collected.clear();
   }

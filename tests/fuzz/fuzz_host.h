@@ -25,13 +25,13 @@ class FuzzHost : public Host {
   }
   void Say(const std::string& text) override { Keep("say:", text); }
   void Message(const std::string& text, const std::string& caption) override { Keep("message:" + caption + ":", text); }
-  ErrorChoice ShowErrorWindow(const std::string& log) override {
+  ErrorChoice ShowErrorWindow(const std::string& log, ErrorOffer) override {
     Keep("error window:", log);
     return ErrorChoice::Quit;
   }
-  bool ShowDebugWindow(const std::string& report) override {
-    Keep("debug:", report);
-    return true;
+  DebugChoice ShowDebugWindow(const DebugView& view) override {
+    Keep("debug:", view.file + "(" + std::to_string(view.line) + ")");
+    return DebugChoice::Continue;
   }
   int SelectButton(const std::string& question, const std::string& buttons) override {
     Keep("question:", question);

@@ -159,8 +159,9 @@ TEST_F(ControlChannel, PauseShowsTheDebugReportAndGoesOn) {
   int fd = SendMacro(Path(), "pause");
   r.PollControlChannel();
   EXPECT_EQ(ReadReply(fd), "");
-  ASSERT_EQ(host.debugReports.size(), 1u);
-  EXPECT_NE(SjisToUtf8(host.debugReports[0]).find("[デバッグ] test.rkp(1行目)"), std::string::npos);
+  ASSERT_EQ(host.debugViews.size(), 1u);
+  EXPECT_EQ(host.debugViews[0].file, "test.rkp");
+  EXPECT_EQ(host.debugViews[0].line, 1);
   EXPECT_FALSE(r.StopRequested);
   EXPECT_FALSE(r.Closed);
 }
@@ -209,7 +210,7 @@ TEST_F(ControlChannel, OtherMacrosAreIgnored) {
     r.PollControlChannel();
     EXPECT_EQ(ReadReply(fd), "") << macro;
   }
-  EXPECT_TRUE(host.debugReports.empty());
+  EXPECT_TRUE(host.debugViews.empty());
   EXPECT_FALSE(r.StopRequested);
   EXPECT_FALSE(r.Closed);
 }

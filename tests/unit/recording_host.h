@@ -24,8 +24,8 @@ class RecordingHost : public Host {
   std::vector<std::string> errors;
   std::vector<std::string> errorWindows;
   ErrorChoice errorChoice = ErrorChoice::Continue;
-  // Debug reports; false ends the program there.
-  std::vector<std::string> debugReports;
+  // What each debug window showed; false ends the program there.
+  std::vector<DebugView> debugViews;
   bool debugGoesOn = true;
   // Button questions; answers are returned in order, -1 when none is left.
   std::vector<std::string> questions;
@@ -44,14 +44,14 @@ class RecordingHost : public Host {
     messages.push_back(text);
     captions.push_back(caption);
   }
-  ErrorChoice ShowErrorWindow(const std::string& log) override {
+  ErrorChoice ShowErrorWindow(const std::string& log, ErrorOffer) override {
     errors.push_back(SjisToUtf8(log));
     errorWindows.push_back(log);
     return errorChoice;
   }
-  bool ShowDebugWindow(const std::string& report) override {
-    debugReports.push_back(report);
-    return debugGoesOn;
+  DebugChoice ShowDebugWindow(const DebugView& view) override {
+    debugViews.push_back(view);
+    return debugGoesOn ? DebugChoice::Continue : DebugChoice::Stop;
   }
   int SelectButton(const std::string& question, const std::string& b) override {
     questions.push_back(question);
