@@ -17,6 +17,19 @@ class ConsoleHost : public Host {
   int SelectButton(const std::string& question, const std::string& buttons) override;
   std::string MemoDialog(const std::string& caption, const std::string& text) override;
   void Warning(const std::string& line) override;
+
+  // ---- the screen (the main window's canvas stays off screen)
+  // The screen a script sees (デスクトップの幅, 母艦全画面化); --screen sets it.
+  void SetScreenSize(int width, int height) {
+    screenWidth_ = width;
+    screenHeight_ = height;
+  }
+  int ScreenWidth() override { return screenWidth_; }
+  int ScreenHeight() override { return screenHeight_; }
+
+ private:
+  int screenWidth_ = 1024, screenHeight_ = 768;
+  // ---- end of the screen
 };
 
 }  // namespace raku

@@ -1,6 +1,7 @@
 #include "app/manifest.h"
 
 #include "gui/display_commands.h"
+#include "gui/main_window_commands.h"
 #include "lang/constants.h"
 #include "lang/control.h"
 #include "lang/core_commands.h"
@@ -81,6 +82,7 @@ std::vector<const Family*> Manifest() {
       &kRegexFamily,
       // dialogs
       &kDisplayFamily,
+      &kMainWindowFamily,
       // drawing, printing; GUI parts; media
       // file I/O; file management; time and processes; registry and INI
       &kFileIoFamily,
