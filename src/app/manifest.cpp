@@ -1,5 +1,6 @@
 #include "app/manifest.h"
 
+#include "archive/archive_commands.h"
 #include "gui/display_commands.h"
 #include "gui/main_window_commands.h"
 #include "lang/constants.h"
@@ -96,6 +97,7 @@ std::vector<const Family*> Manifest() {
       &kProcessFamily,
       &kWindowFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
+      &kArchiveFamily,
       &kConstantsFamily,
   };
 }

@@ -90,8 +90,8 @@ bool ReadFolder(const std::string& osFolder, std::vector<RawEntry>& out) {
 bool ByName(const TGlob::Entry& a, const TGlob::Entry& b) { return a.name < b.name; }
 
 // The entries of `sjisFolder` matching `mask`, converted and sorted, into
-// out's lists.
-void ListFolder(std::string_view sjisFolder, std::string_view mask, TGlob& out) {
+// out's lists; folders whose names begin with "." only with `dotFolders`.
+void ListFolder(std::string_view sjisFolder, std::string_view mask, TGlob& out, bool dotFolders = false) {
   std::vector<RawEntry> raw;
   out.Opened = ReadFolder(ToOsPath(sjisFolder), raw);
   for (RawEntry& e : raw) {
@@ -103,7 +103,7 @@ void ListFolder(std::string_view sjisFolder, std::string_view mask, TGlob& out) 
     }
     if (!MaskMatches(mask, name)) continue;
     if (e.folder) {
-      if (name[0] != '.') out.Folders.push_back({std::move(name), e.link});
+      if (dotFolders || name[0] != '.') out.Folders.push_back({std::move(name), e.link});
     } else {
       out.Files.push_back({std::move(name), e.link});
     }
@@ -126,6 +126,13 @@ TGlob::TGlob(std::string_view sjisPattern) {
   BasePath = FolderPart(sjisPattern);
   std::string_view mask = sjisPattern.substr(BasePath.size());
   ListFolder(BasePath, mask.empty() ? std::string_view("*") : mask, *this);
+}
+
+TGlob ListAllEntries(std::string_view sjisFolder) {
+  TGlob out;
+  out.BasePath = std::string(sjisFolder);
+  ListFolder(sjisFolder, "*", out, true);
+  return out;
 }
 
 TreeListing ListTree(std::string_view sjisFolder, std::string_view mask, bool folders) {

@@ -41,6 +41,11 @@ class TGlob {
   bool Opened = false;
 };
 
+// Every entry of one folder ("" for the working folder) but "." and "..",
+// folders whose names begin with "." included, sorted by their Shift-JIS
+// bytes; names without a Shift-JIS form go to Unconvertible.
+TGlob ListAllEntries(std::string_view sjisFolder);
+
 // The walk of a folder tree for the recursive listings: `folder` (Shift-JIS,
 // "" for the working folder, otherwise ending in a separator) and its
 // subfolders, depth first, each folder's own matches before those of its
