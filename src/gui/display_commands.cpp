@@ -54,18 +54,35 @@ struct TextFont {
 
 TextFont CurrentFont(TRakuBase& r) { return {VariableText(r, "文字書体"), VariableText(r, "文字サイズ")}; }
 
+// 1.2 times the height of "あ", truncated: how far the cursor moves per line.
+int LineStep(Canvas& canvas, const FontSpec& f) {
+  static FontSpec last;
+  static int lastStep = -1;
+  if (lastStep < 0 || f.family != last.family || f.bold != last.bold || f.italic != last.italic ||
+      f.underline != last.underline || f.points != last.points) {
+    lastStep = static_cast<int>(std::trunc(1.2 * canvas.TextExtent(Sj("あ"), f).height));
+    last = f;
+  }
+  return lastStep;
+}
+
 // Draws the lines from the text cursor down, each centred in the window's
 // width when `centreIn` is above 0, and leaves the cursor below them.
 void DrawLines(MainWindow& w, const std::vector<std::string>& lines, const TextFont& font, std::uint32_t colour,
                int centreIn) {
   Canvas& canvas = w.TheCanvas();
   FontSpec f = font.Resolve();
-  int step = static_cast<int>(std::trunc(1.2 * canvas.TextExtent(Sj("あ"), f).height));
+  int step = LineStep(canvas, f);
   int y = w.CursorY();
   for (const auto& line : lines) {
-    int x = w.CursorX();
-    if (centreIn > 0) x = (centreIn - canvas.TextExtent(line, f).width) / 2;
-    canvas.DrawText(x, y, line, f, colour);
+    // A line wholly below or above the canvas cannot show, now or after
+    // the canvas grows: only the cursor moves. (A long run of output in the
+    // terminal costs no drawing once it has left the canvas.)
+    if (y < canvas.Height() && y + 2 * step > 0) {
+      int x = w.CursorX();
+      if (centreIn > 0) x = (centreIn - canvas.TextExtent(line, f).width) / 2;
+      canvas.DrawText(x, y, line, f, colour);
+    }
     y += step;
   }
   w.CursorY() = y;
