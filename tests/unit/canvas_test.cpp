@@ -147,6 +147,14 @@ TEST_F(MainCanvas, LinesStepDownByTheirHeight) {
   EXPECT_EQ(W().TextY(), 10 + 3 * step);
 }
 
+TEST_F(MainCanvas, TextBelowTheCanvasIsLostEvenWhenItGrows) {
+  Run("(10,390)へ 移動\n「下\n外」と 表示");
+  EXPECT_EQ(W().TextY(), 390 + 2 * Step());
+  EXPECT_GE(InkColumns(390, 400, kWhite).first, 10);
+  W().SetClientSize(640, 500);
+  EXPECT_EQ(InkColumns(400, 500, kWhite).first, -1);
+}
+
 TEST_F(MainCanvas, MoveSetsTheCursorAndColourComesFromTheVariable) {
   Run("(100,50)へ 移動\n文字色=赤色\n「赤」と 表示");
   EXPECT_EQ(W().TextX(), 100);
