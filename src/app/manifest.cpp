@@ -1,6 +1,8 @@
 #include "app/manifest.h"
 
 #include "archive/archive_commands.h"
+#include "automation/database_commands.h"
+#include "automation/spreadsheet_commands.h"
 #include "gui/display_commands.h"
 #include "gui/main_window_commands.h"
 #include "lang/constants.h"
@@ -20,6 +22,11 @@
 #include "system/window_commands.h"
 #include "system/path_commands.h"
 #include "system/process_commands.h"
+#include "system/registry_commands.h"
+#include "system/ini_commands.h"
+#include "system/shared_memory_commands.h"
+#include "system/dll_commands.h"
+#include "system/dde_commands.h"
 #include "system/handle_commands.h"
 #include "system/time_commands.h"
 #include "text/base64_mime.h"
@@ -96,8 +103,17 @@ std::vector<const Family*> Manifest() {
       &kTimeFamily,
       &kProcessFamily,
       &kWindowFamily,
+      &kRegistryFamily,
+      &kIniFamily,
+      &kSharedMemoryFamily,
+      &kDdeFamily,
+      &kDllFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
       &kArchiveFamily,
+      // databases; spreadsheet and word processor
+      &kDatabaseFamily,
+      &kSpreadsheetFamily,
+      &kWordProcessorFamily,
       &kConstantsFamily,
   };
 }

@@ -130,6 +130,11 @@ std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
       if (!ArgStack.Empty()) Fail(Msg::TooManyArgs, {fn->Name, TakeLeftoverWords()});
       value = ResultWord->Value();
       type = ResultWord->Info;
+    } else if (fn->Kind == KindDll) {
+      DispatchForeign(fn);
+      if (!ArgStack.Empty()) Fail(Msg::TooManyArgs, {fn->Name, TakeLeftoverWords()});
+      value = ResultWord->Value();
+      type = ResultWord->Info;
     } else if (fn->Kind == KindLabel) {
       // The arguments bind by position while LooseBinding is set.
       RunRoutine(fn);

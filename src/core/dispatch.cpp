@@ -147,6 +147,8 @@ void TRakuBase::RunWordNow(THashNode* word) {
     if (reading && !Cur) throw EProgramEnded{};
   } else if (word->Kind == KindLabel) {
     CallLabelAsFunction(word, true);
+  } else if (word->Kind == KindDll) {
+    DispatchForeign(word);
   }
 }
 
@@ -182,6 +184,9 @@ void TRakuBase::ExecuteStatement() {
         break;
       case KindLabel:
         CallLabel(node);
+        break;
+      case KindDll:
+        DispatchForeign(node);
         break;
       case KindVariable:
       case KindObject:
@@ -288,6 +293,34 @@ void TRakuBase::DispatchDef(const CommandDef& def, bool bind) {
   items.resize(items.size() - take);
   words.resize(n);
   CallHandler(def, std::move(words), ArgOmitted);
+}
+
+void TRakuBase::DispatchForeign(THashNode* word) {
+  auto* fn = static_cast<ForeignFunction*>(word->Obj());
+  if (!fn) Fail(Msg::BrokenLink, {word->Name});
+  CommandDef def;
+  def.name = word->Name;
+  def.pattern = word->Args();
+  def.particles = PatternParticles(def.pattern);
+  BindArguments(def, def.name);
+  LooseBinding = false;
+  std::size_t n = def.particles.size();
+  auto& items = ArgStack.Items();
+  std::size_t take = std::min(n, items.size());
+  std::vector<std::string> words(std::make_move_iterator(items.end() - take), std::make_move_iterator(items.end()));
+  items.resize(items.size() - take);
+  words.resize(n);
+  Args args(*this, std::move(words), ArgOmitted);
+  // Every failure of an imported function is reported as a system error of
+  // the word, followed by what went wrong.
+  std::string prefix = RawText(Msg::SystemError) + Text(Msg::DllCallFailed, {def.name});
+  try {
+    fn->Call(*this, args);
+  } catch (const ERaku&) {
+    throw MakeError(prefix);
+  } catch (const EPlain& e) {
+    throw MakeError(prefix + e.message);
+  }
 }
 
 void TRakuBase::CallHandler(const CommandDef& def, std::vector<std::string> words, bool omitted, const ArgHint* hints) {

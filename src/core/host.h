@@ -11,6 +11,16 @@ namespace raku {
 
 enum class ErrorChoice { Continue, Debug, Quit };
 
+// Where the main window stands: its state (0 normal, 1 minimised, 2
+// maximised) and its place and size in the normal state.
+struct FormPosition {
+  int state = 0;
+  int top = 0;
+  int left = 0;
+  int height = 480;
+  int width = 640;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -69,8 +79,14 @@ class Host {
   virtual int ScreenWidth() { return 1920; }
   virtual int ScreenHeight() { return 1080; }
 
+  // The main window's state and normal place. A host without a window keeps
+  // what was set, so a saved position restores to the same values.
+  virtual FormPosition MainWindowPosition() { return formPosition_; }
+  virtual void SetMainWindowPosition(const FormPosition& position) { formPosition_ = position; }
+
  private:
   std::string clipboard_;
+  FormPosition formPosition_;
   EventLoop loop_;
 };
 

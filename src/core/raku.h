@@ -333,6 +333,8 @@ class TRakuBase {
   void Dispatch(THashNode* word);
   void DispatchId(int id, const std::string& name, bool bind);
   void DispatchDef(const CommandDef& def, bool bind);
+  // Runs a word of the DLL-function kind on the statement's words.
+  void DispatchForeign(THashNode* word);
   // Runs a command's handler on its bound words; its failure names the command.
   void CallHandler(const CommandDef& def, std::vector<std::string> words, bool omitted,
                    const ArgHint* hints = nullptr);

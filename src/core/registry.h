@@ -37,10 +37,19 @@ struct Family {
   std::span<const VariableRow> variables;
 };
 
+// What a word of the DLL-function kind calls (its THashNode::Obj): made and
+// owned by the family that declared the word. The arguments are bound to
+// the word's pattern (THashNode::Args) as a command's are.
+class ForeignFunction {
+ public:
+  virtual ~ForeignFunction() = default;
+  virtual void Call(TRakuBase& r, Args& a) = 0;
+};
+
 // A registered command: the id is its index in TRakuBase::Commands.
 struct CommandDef {
-  std::string name;     // Shift-JIS, as written
-  std::string pattern;  // Shift-JIS
+  std::string name;                    // Shift-JIS, as written
+  std::string pattern;                 // Shift-JIS
   std::vector<std::string> particles;  // one per slot, Shift-JIS
   Handler handler = nullptr;
 };

@@ -20,11 +20,11 @@
 #include "base/numbers.h"
 #include "base/sjis.h"
 #include "core/args.h"
+#include "core/file_search.h"
 #include "core/raku.h"
 #include "os/file_ops.h"
 #include "os/ospath.h"
 #include "os/trash.h"
-#include "core/file_search.h"
 
 namespace raku {
 

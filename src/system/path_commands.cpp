@@ -8,11 +8,11 @@
 #include "base/encoding.h"
 #include "base/sjis.h"
 #include "core/args.h"
+#include "core/file_search.h"
 #include "core/raku.h"
 #include "os/drive_type.h"
 #include "os/file_ops.h"
 #include "os/ospath.h"
-#include "core/file_search.h"
 
 namespace raku {
 

@@ -190,13 +190,7 @@ struct ContainerForChild {
 };
 
 // 起動: starts and goes on at once.
-void CmdStart(TRakuBase& r, Args& a) {
-  std::optional<Launch> l = PlanLaunch(r, a.Text(0));
-  if (!l) return;
-  int error = 0;
-  ContainerForChild container(r, *l, a.Text(0));
-  if (!StartDetached(l->program, l->args, error, container.fd)) FailStart(*l, error);
-}
+void CmdStart(TRakuBase& r, Args& a) { StartProgram(r, a.Text(0)); }
 
 // 起動して終了まで待機: the host keeps handling its events and the control
 // channel its requests while the program runs; a request to stop ends the
@@ -237,6 +231,14 @@ const CommandRow kCommands[] = {
 };
 
 }  // namespace
+
+void StartProgram(TRakuBase& r, const std::string& commandText) {
+  std::optional<Launch> l = PlanLaunch(r, commandText);
+  if (!l) return;
+  int error = 0;
+  ContainerForChild container(r, *l, commandText);
+  if (!StartDetached(l->program, l->args, error, container.fd)) FailStart(*l, error);
+}
 
 const Family kProcessFamily = {"processes", kCommands, {}};
 

@@ -20,6 +20,8 @@
 // so error messages name the file as written. A run that takes longer than 10 seconds fails.
 // XDG_DATA_HOME is set to the run folder's .local/share, so the user's trash that a script deletes
 // files into (ファイル削除) is one of its own, inside the run folder, where the script can look.
+// XDG_CONFIG_HOME and XDG_RUNTIME_DIR point into the run folder too, so the settings store, shared
+// channels and sockets of a script are its own and never the user's.
 // The closing line is "N passed, N failed"; the exit status is 1 when anything failed.
 
 #include <fcntl.h>
@@ -563,6 +565,12 @@ bool RunScript(const std::string& rakupo, const fs::path& script, std::ostream& 
     for (const std::string& line : ex.input) input += line + "\n";
 
     setenv("XDG_DATA_HOME", (folder.path / ".local/share").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder.path / ".config").c_str(), 1);
+    // The runtime folder must exist and belong to the user alone.
+    fs::path runtime = folder.path / ".runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     RunResult run = RunProcess(rakupo, folder.path, args, input);
     std::string commandLine = "rakupo";
     for (const std::string& a : args) commandLine += " " + a;
