@@ -36,6 +36,18 @@ class ConsoleHost : public Host {
   std::optional<std::string> ChooseFileToSave(const FileRequest& request) override;
   std::optional<std::string> ChooseFolder(const FolderRequest& request) override;
   // ---- dialogs (end) ----
+  // ---- the screen (the main window's canvas stays off screen)
+  // The screen a script sees (デスクトップの幅, 母艦全画面化); --screen sets it.
+  void SetScreenSize(int width, int height) {
+    screenWidth_ = width;
+    screenHeight_ = height;
+  }
+  int ScreenWidth() override { return screenWidth_; }
+  int ScreenHeight() override { return screenHeight_; }
+
+ private:
+  int screenWidth_ = 1024, screenHeight_ = 768;
+  // ---- end of the screen
 };
 
 }  // namespace raku

@@ -14,6 +14,7 @@
 #include "app/manifest.h"
 #include "base/encoding.h"
 #include "core/raku.h"
+#include "gui/main_window.h"
 #include "os/ospath.h"
 #include "os/platform.h"
 
@@ -38,6 +39,8 @@ const char kUsage[] =
     "  -runtime FILE       run the script packed into FILE\n"
     "  -resource FILE      read files from the container FILE\n"
     "  -run                do not run a script packed into this executable\n"
+    "  --canvas-out FILE   save the main window's canvas as a PNG when the program ends\n"
+    "  --screen WxH        the screen size a console run reports (default 1024x768)\n"
     "  --commands [TEXT]   list the commands whose name or description holds TEXT\n"
     "  --help              show this help\n"
     "  --version           show the version\n"
@@ -53,6 +56,14 @@ int FinishOutput(int status) {
   }
   if (std::fflush(stderr) != 0 || std::ferror(stderr)) return status == 0 ? 1 : status;
   return status;
+}
+
+// "1024x768" -> width and height; false unless both are positive numbers.
+bool ParseScreenSize(const std::string& text, int& width, int& height) {
+  char x = 0;
+  char rest = 0;
+  return std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) == 3 && (x == 'x' || x == 'X') &&
+         width > 0 && height > 0 && width <= 100000 && height <= 100000;
 }
 
 void PrintError(const std::string& sjis) {
@@ -102,6 +113,7 @@ int RunInterpreter(int argc, char** argv) {
 
   ConsoleHost host;
   TRakuBase r(host, Manifest());
+  std::string canvasOut;  // --canvas-out: an OS path
   // A packed program runs the script it carries, and every argument is its
   // own; "-run" first runs the script named on the command line instead.
   std::string script;
@@ -146,6 +158,21 @@ int RunInterpreter(int argc, char** argv) {
       opts.utf8TextFiles = true;
     } else if (a == "-console" || a == "-run") {
       // -console: there is no window host yet, so every run is in the terminal.
+    } else if ((a == "--canvas-out" || a == "--screen") && script.empty()) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "rakupo: %s needs a value\n", a.c_str());
+        return 2;
+      }
+      std::string value = argv[++i];
+      int width = 0, height = 0;
+      if (a == "--canvas-out") {
+        canvasOut = value;
+      } else if (ParseScreenSize(value, width, height)) {
+        host.SetScreenSize(width, height);
+      } else {
+        std::fprintf(stderr, "rakupo: --screen wants WIDTHxHEIGHT, not %s\n", value.c_str());
+        return 2;
+      }
     } else if (a == "-runtime") {
       // The file is a packed program: its script runs.
       opts.fromRuntimeOption = true;
@@ -238,6 +265,10 @@ int RunInterpreter(int argc, char** argv) {
     if (!r.Closed) r.CloseRequest();
   }
   r.CloseControlChannel();
+  if (!canvasOut.empty() && !MainWindowOf(r).TheCanvas().SavePng(canvasOut)) {
+    std::fprintf(stderr, "rakupo: cannot write the canvas to %s\n", canvasOut.c_str());
+    return FinishOutput(r.ExitStatus == 0 ? 1 : r.ExitStatus);
+  }
   return FinishOutput(r.ExitStatus);
 }
 

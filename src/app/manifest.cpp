@@ -6,6 +6,7 @@
 #include "gui/chooser_commands.h"
 #include "gui/dialog_commands.h"
 #include "gui/display_commands.h"
+#include "gui/main_window_commands.h"
 #include "lang/constants.h"
 #include "lang/control.h"
 #include "lang/core_commands.h"
@@ -97,6 +98,7 @@ std::vector<const Family*> Manifest() {
       &kDisplayFamily,
       &kDialogFamily,
       &kChooserFamily,
+      &kMainWindowFamily,
       // drawing, printing; GUI parts; media
       // file I/O; file management; time and processes; registry and INI
       &kFileIoFamily,

@@ -158,7 +158,9 @@ bool TRakuBase::Prepare() {
     return false;
   }
   Cur = nullptr;
-  if (Includes[0]->find(Sj("母艦浮上")) == std::string::npos) host.ShowMainWindow();
+  // Looked for in the text as loaded: a program that only mentions 母艦浮上
+  // in a comment still starts hidden.
+  if (MainSource.find(Sj("母艦浮上")) == std::string::npos) host.ShowMainWindow();
   return true;
 }
 

@@ -1,14 +1,20 @@
-// 表示 writes text on the main window (or to the file named by 表示出力先),
-// and the display variables that drawing reads each time.
+// 表示 writes text on the main window (or to the file named by 表示出力先);
+// 画面クリア, 移動 and センタリング act on its canvas and text cursor; the
+// display variables are read each time something is drawn.
+#include "gui/display_commands.h"
+
+#include <cmath>
 #include <fstream>
 
-#include "core/args.h"
 #include "base/encoding.h"
-#include "os/ospath.h"
-#include "core/raku.h"
 #include "base/sjis.h"
+#include "core/args.h"
+#include "core/raku.h"
 #include "core/textutil.h"
-#include "gui/display_commands.h"
+#include "gui/colour.h"
+#include "gui/coordinates.h"
+#include "gui/main_window.h"
+#include "os/ospath.h"
 
 namespace raku {
 
@@ -21,6 +27,67 @@ void DisplayToFile(const std::string& path, const std::string& text) {
   out << text << "\r\n";
 }
 
+std::string VariableText(TRakuBase& r, const char* utf8Name) {
+  THashNode* n = r.Words.FindAny(Sj(utf8Name), false);
+  return n ? n->Value() : std::string();
+}
+
+// The text font as the display variables give it now: the description of
+// 文字書体 and the size of 文字サイズ, resolved when the text is drawn.
+struct TextFont {
+  std::string spec, size;
+  FontSpec Resolve() const {
+    // Resolving lists the installed fonts the first time; the same text
+    // gives the same font, so the last one is kept.
+    static std::string lastSpec, lastSize;
+    static FontSpec last;
+    static bool any = false;
+    if (!any || spec != lastSpec || size != lastSize) {
+      last = ResolveFontSpec(spec, size);
+      lastSpec = spec;
+      lastSize = size;
+      any = true;
+    }
+    return last;
+  }
+};
+
+TextFont CurrentFont(TRakuBase& r) { return {VariableText(r, "文字書体"), VariableText(r, "文字サイズ")}; }
+
+// 1.2 times the height of "あ", truncated: how far the cursor moves per line.
+int LineStep(Canvas& canvas, const FontSpec& f) {
+  static FontSpec last;
+  static int lastStep = -1;
+  if (lastStep < 0 || f.family != last.family || f.bold != last.bold || f.italic != last.italic ||
+      f.underline != last.underline || f.points != last.points) {
+    lastStep = static_cast<int>(std::trunc(1.2 * canvas.TextExtent(Sj("あ"), f).height));
+    last = f;
+  }
+  return lastStep;
+}
+
+// Draws the lines from the text cursor down, each centred in the window's
+// width when `centreIn` is above 0, and leaves the cursor below them.
+void DrawLines(MainWindow& w, const std::vector<std::string>& lines, const TextFont& font, std::uint32_t colour,
+               int centreIn) {
+  Canvas& canvas = w.TheCanvas();
+  FontSpec f = font.Resolve();
+  int step = LineStep(canvas, f);
+  int y = w.CursorY();
+  for (const auto& line : lines) {
+    // A line wholly below or above the canvas cannot show, now or after
+    // the canvas grows: only the cursor moves. (A long run of output in the
+    // terminal costs no drawing once it has left the canvas.)
+    if (y < canvas.Height() && y + 2 * step > 0) {
+      int x = w.CursorX();
+      if (centreIn > 0) x = (centreIn - canvas.TextExtent(line, f).width) / 2;
+      canvas.DrawText(x, y, line, f, colour);
+    }
+    y += step;
+  }
+  w.CursorY() = y;
+}
+
 void CmdDisplay(TRakuBase& r, Args& a) {
   std::string text = a.Text(0);
   static const std::string& kTarget = Sj("表示出力先");
@@ -29,14 +96,40 @@ void CmdDisplay(TRakuBase& r, Args& a) {
     if (!r.CheckWriteAccess(path, Text(Msg::AskWrite, {path}))) DisplayToFile(path, text);
     return;
   }
-  std::string expanded = text.size() <= 4096 ? ExpandTabs(text, TabWidth(r)) : text.substr(0, 4096);
+  std::string expanded = text.size() <= 4096 ? ExpandTabs(text, TabWidth(r)) : CutBytes(text, 4096);
   std::vector<std::string> lines;
   SplitLines(expanded, lines);
-  if (!lines.empty()) r.host.DisplayLines(lines);
+  if (lines.empty()) return;
+  r.host.DisplayLines(lines);
+  MainWindow& w = MainWindowOf(r);
+  int centreIn = w.centring ? w.ClientWidth() : 0;
+  w.Draw([lines = std::move(lines), font = CurrentFont(r), colour = ColourNumber(VariableText(r, "文字色")),
+          centreIn](MainWindow& w) { DrawLines(w, lines, font, colour, centreIn); });
 }
+
+void CmdClearScreen(TRakuBase& r, Args& a) {
+  MainWindow& w = MainWindowOf(r);
+  w.Clear(a.Omitted() ? w.background : ColourNumber(a.Text(0)));
+}
+
+void CmdMoveTo(TRakuBase& r, Args& a) {
+  int x, y;
+  ReadPoint(r, a, 0, x, y);
+  MainWindowOf(r).Draw([x, y](MainWindow& w) {
+    w.CursorX() = x;
+    w.CursorY() = y;
+  });
+}
+
+void CmdCentring(TRakuBase& r, Args&) { MainWindowOf(r).centring = true; }
+void CmdCentringOff(TRakuBase& r, Args&) { MainWindowOf(r).centring = false; }
 
 const CommandRow kCommands[] = {
     {"表示", "?と", "文字列を母艦に表示する", CmdDisplay},
+    {"移動", "?へ", "表示する位置を座標(x,y)へ移す", CmdMoveTo},
+    {"画面クリア", "?で", "母艦を色で塗りつぶし表示位置を(10,10)に戻す。省略時は背景色", CmdClearScreen},
+    {"センタリング", "", "表示を母艦の中央に揃える", CmdCentring},
+    {"センタリング解除", "", "表示の中央揃えをやめる", CmdCentringOff},
 };
 
 const VariableRow kVariables[] = {

@@ -1,0 +1,19 @@
+// The coordinate arguments of the window and drawing commands: "(x,y)".
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace raku {
+
+class TRakuBase;
+class Args;
+
+// Reads argument `i` as a list of numbers: a name stands for its variable's
+// value, back quotes and one pair of enclosing parentheses are dropped, the
+// inside is split at its top-level commas and each piece is computed and
+// truncated toward zero.
+std::vector<std::int64_t> ReadCoordinates(TRakuBase& r, Args& a, std::size_t i);
+// The same, requiring exactly two values (座標の指定エラー otherwise).
+void ReadPoint(TRakuBase& r, Args& a, std::size_t i, int& x, int& y);
+
+}  // namespace raku
