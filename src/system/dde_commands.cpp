@@ -147,8 +147,9 @@ void CmdSend(TRakuBase& r, Args& a) {
     static const std::string& kProgram = Sj("DDEファイル名");
     THashNode* word = r.Words.FindAny(kProgram, false);
     std::string program = word ? TrimBlankStr(word->Value()) : "";
-    if (!program.empty()) {
-      StartProgram(r, program);
+    // Nothing to wait for when nothing was started (an empty text, or the
+    // high security level, which starts no program).
+    if (!program.empty() && StartProgram(r, program)) {
       auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
       while (result == DdeSendResult::NoServer && std::chrono::steady_clock::now() < deadline) {
         r.host.WaitForActivity(std::chrono::milliseconds(100));

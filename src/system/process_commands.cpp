@@ -232,12 +232,13 @@ const CommandRow kCommands[] = {
 
 }  // namespace
 
-void StartProgram(TRakuBase& r, const std::string& commandText) {
+bool StartProgram(TRakuBase& r, const std::string& commandText) {
   std::optional<Launch> l = PlanLaunch(r, commandText);
-  if (!l) return;
+  if (!l) return false;
   int error = 0;
   ContainerForChild container(r, *l, commandText);
   if (!StartDetached(l->program, l->args, error, container.fd)) FailStart(*l, error);
+  return true;
 }
 
 const Family kProcessFamily = {"processes", kCommands, {}};

@@ -12,7 +12,8 @@ class TRakuBase;
 extern const Family kProcessFamily;
 
 // Starts what a command text names as 起動 does (never through a shell) and
-// goes on at once; a failure to start is a script error.
-void StartProgram(TRakuBase& r, const std::string& commandText);
+// goes on at once; a failure to start is a script error. False when nothing
+// was to be started (an empty text, or the high security level).
+bool StartProgram(TRakuBase& r, const std::string& commandText);
 
 }  // namespace raku
