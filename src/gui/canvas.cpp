@@ -24,7 +24,7 @@ void FillRect(cairo_t* cr, double x, double y, double w, double h, std::uint32_t
 }
 
 // A layout of one line in the canvas context and font; the caller frees it.
-PangoLayout* NewLayout(cairo_t* cr, const std::string& line, const FontSpec& font) {
+PangoLayout* NewLayout(cairo_t* cr, const std::string& line, const ResolvedFont& font) {
   static PangoContext* context = NewCanvasContext();
   pango_cairo_update_context(cr, context);
   PangoLayout* layout = pango_layout_new(context);
@@ -78,7 +78,7 @@ void Canvas::Resize(int width, int height, std::uint32_t background) {
   height_ = height;
 }
 
-Canvas::Extent Canvas::TextExtent(const std::string& line, const FontSpec& font) {
+Canvas::Extent Canvas::TextExtent(const std::string& line, const ResolvedFont& font) {
   cairo_t* cr = cairo_create(surface_);
   PangoLayout* layout = NewLayout(cr, line, font);
   PangoRectangle logical;
@@ -88,7 +88,7 @@ Canvas::Extent Canvas::TextExtent(const std::string& line, const FontSpec& font)
   return {logical.width, logical.height};
 }
 
-void Canvas::DrawText(int x, int y, const std::string& line, const FontSpec& font, std::uint32_t colour) {
+void Canvas::DrawText(int x, int y, const std::string& line, const ResolvedFont& font, std::uint32_t colour) {
   cairo_t* cr = cairo_create(surface_);
   PangoLayout* layout = NewLayout(cr, line, font);
   Rgb c = ToRgb(colour);

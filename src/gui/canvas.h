@@ -34,10 +34,10 @@ class Canvas {
   struct Extent {
     int width, height;
   };
-  Extent TextExtent(const std::string& line, const FontSpec& font);
+  Extent TextExtent(const std::string& line, const ResolvedFont& font);
   // Draws one line of text with its top-left corner at (x,y), without
   // painting its background.
-  void DrawText(int x, int y, const std::string& line, const FontSpec& font, std::uint32_t colour);
+  void DrawText(int x, int y, const std::string& line, const ResolvedFont& font, std::uint32_t colour);
 
   // The colour number of a pixel; 0 outside the canvas.
   std::uint32_t PixelAt(int x, int y) const;

@@ -35,16 +35,16 @@ std::string VariableText(TRakuBase& r, const char* utf8Name) {
 // The text font as the display variables give it now: the description of
 // 文字書体 and the size of 文字サイズ, resolved when the text is drawn.
 struct TextFont {
-  std::string spec, size;
-  FontSpec Resolve() const {
+  std::string description, size;
+  ResolvedFont Resolve() const {
     // Resolving lists the installed fonts the first time; the same text
     // gives the same font, so the last one is kept.
-    static std::string lastSpec, lastSize;
-    static FontSpec last;
+    static std::string lastDescription, lastSize;
+    static ResolvedFont last;
     static bool any = false;
-    if (!any || spec != lastSpec || size != lastSize) {
-      last = ResolveFontSpec(spec, size);
-      lastSpec = spec;
+    if (!any || description != lastDescription || size != lastSize) {
+      last = ResolveFontDescription(description, size);
+      lastDescription = description;
       lastSize = size;
       any = true;
     }
@@ -55,8 +55,8 @@ struct TextFont {
 TextFont CurrentFont(TRakuBase& r) { return {VariableText(r, "文字書体"), VariableText(r, "文字サイズ")}; }
 
 // 1.2 times the height of "あ", truncated: how far the cursor moves per line.
-int LineStep(Canvas& canvas, const FontSpec& f) {
-  static FontSpec last;
+int LineStep(Canvas& canvas, const ResolvedFont& f) {
+  static ResolvedFont last;
   static int lastStep = -1;
   if (lastStep < 0 || f.family != last.family || f.bold != last.bold || f.italic != last.italic ||
       f.underline != last.underline || f.points != last.points) {
@@ -71,7 +71,7 @@ int LineStep(Canvas& canvas, const FontSpec& f) {
 void DrawLines(MainWindow& w, const std::vector<std::string>& lines, const TextFont& font, std::uint32_t colour,
                int centreIn) {
   Canvas& canvas = w.TheCanvas();
-  FontSpec f = font.Resolve();
+  ResolvedFont f = font.Resolve();
   int step = LineStep(canvas, f);
   int y = w.CursorY();
   for (const auto& line : lines) {

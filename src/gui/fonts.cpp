@@ -149,9 +149,9 @@ PangoContext* NewCanvasContext() {
   return context;
 }
 
-FontSpec ResolveFontSpec(const std::string& spec, const std::string& sizeVariable) {
+ResolvedFont ResolveFontDescription(const std::string& description, const std::string& sizeVariable) {
   // Upper case and full width, so a half-width "|" separates too.
-  std::string full = ToFullWidth(ToUpperCase(spec));
+  std::string full = ToFullWidth(ToUpperCase(description));
   std::string fields[3];
   int field = 0;
   for (std::size_t i = 0; i < full.size();) {
@@ -163,7 +163,7 @@ FontSpec ResolveFontSpec(const std::string& spec, const std::string& sizeVariabl
       fields[field].append(c);
     i += len;
   }
-  FontSpec font;
+  ResolvedFont font;
   std::string name = ComparableName(ReplaceFullBlanks(fields[0]));
   font.family = AliasFamily(kDefaultFont);
   if (!name.empty()) {

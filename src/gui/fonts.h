@@ -12,7 +12,7 @@ typedef struct _FcConfig FcConfig;
 namespace raku {
 
 // A font as the text commands draw with it.
-struct FontSpec {
+struct ResolvedFont {
   std::string family;  // the family name handed to fontconfig, UTF-8
   bool bold = false;
   bool italic = false;
@@ -40,6 +40,6 @@ PangoContext* NewCanvasContext();
 // Resolves a font description "name｜style｜size" (Shift-JIS) against the
 // installed fonts and the alias names. `sizeVariable` is the text of
 // 文字サイズ, used when the description carries no size above 0.
-FontSpec ResolveFontSpec(const std::string& spec, const std::string& sizeVariable);
+ResolvedFont ResolveFontDescription(const std::string& description, const std::string& sizeVariable);
 
 }  // namespace raku

@@ -60,20 +60,20 @@ TEST(Canvas, ResizeKeepsThePictureAndCropsForGood) {
 }
 
 TEST(Fonts, DescriptionsResolveToInstalledFamilies) {
-  FontSpec f = ResolveFontSpec(Utf8ToSjis("ＭＳ 明朝｜太字 下線｜20"), "12");
+  ResolvedFont f = ResolveFontDescription(Utf8ToSjis("ＭＳ 明朝｜太字 下線｜20"), "12");
   EXPECT_EQ(f.family, "IPAMincho");
   EXPECT_TRUE(f.bold);
   EXPECT_FALSE(f.italic);
   EXPECT_TRUE(f.underline);
   EXPECT_EQ(f.points, 20);
-  f = ResolveFontSpec(Utf8ToSjis("ms pゴシック|傾斜"), "16");  // half width, lower case
+  f = ResolveFontDescription(Utf8ToSjis("ms pゴシック|傾斜"), "16");  // half width, lower case
   EXPECT_EQ(f.family, "IPAPGothic");
   EXPECT_TRUE(f.italic);
   EXPECT_EQ(f.points, 16);
-  f = ResolveFontSpec(Utf8ToSjis("どこにもない書体｜｜0"), "abc");
+  f = ResolveFontDescription(Utf8ToSjis("どこにもない書体｜｜0"), "abc");
   EXPECT_EQ(f.family, "IPAGothic");
   EXPECT_EQ(f.points, 12);
-  EXPECT_EQ(ResolveFontSpec("IPAPMincho", "12").family, "IPAPMincho");
+  EXPECT_EQ(ResolveFontDescription("IPAPMincho", "12").family, "IPAPMincho");
 }
 
 class ShowCountingHost : public test::RecordingHost {
@@ -99,7 +99,7 @@ class MainCanvas : public ::testing::Test {
   // The line step of the default font: 1.2 times the height of "あ".
   int Step() {
     Canvas probe(10, 10, kWhite);
-    FontSpec f = ResolveFontSpec(Utf8ToSjis("ＭＳ ゴシック"), "12");
+    ResolvedFont f = ResolveFontDescription(Utf8ToSjis("ＭＳ ゴシック"), "12");
     return static_cast<int>(std::trunc(1.2 * probe.TextExtent(Utf8ToSjis("あ"), f).height));
   }
   // Columns holding a pixel other than `background` within rows [top, bottom).
