@@ -11,6 +11,8 @@
 
 namespace raku {
 
+class TRakuBase;
+
 enum class ErrorChoice { Continue, Debug, Quit };
 // What the error window offers besides ending the program: nothing (the
 // error has ended the run already), going on, or going on and debugging.
@@ -25,7 +27,9 @@ enum class DebugChoice { Continue, LineStep, Stop };
 // The debug window's view of the running program.
 struct DebugVariable {
   std::string name, value, type;
-  int level = 0;
+  int level = 0;  // -1: the system's own variables
+  bool part = false;   // the word of a GUI part
+  bool local = false;  // from a local scope
 };
 struct DebugView {
   std::string file;
@@ -35,8 +39,10 @@ struct DebugView {
     std::int64_t counter = 0, limit = 0;
   };
   std::vector<Frame> frames;             // bottom first
-  std::vector<DebugVariable> variables;  // global words, then the locals
-  std::string focus;                     // the word the window selects (SHOW)
+  // Every variable, part and dictionary: global words, then the locals.
+  std::vector<DebugVariable> variables;
+  std::string focus;    // the word the window selects (SHOW)
+  std::string program;  // the text of the file the line is in, as loaded
 };
 
 enum class YesNoCancel { Yes, No, Cancel };
@@ -94,6 +100,10 @@ struct FormPosition {
 class Host {
  public:
   virtual ~Host() = default;
+
+  // The interpreter this host serves, once it exists: a window host shows
+  // its main window and reads its display variables.
+  virtual void Attach(TRakuBase& r) {}
 
   // Loop services. Events of the world reach the script in two steps: a
   // watch or a window callback takes note of what happened and queues an
@@ -173,6 +183,9 @@ class Host {
 
   // The main window was asked to show itself (unless the script hides it).
   virtual void ShowMainWindow() {}
+  // The application's icon from a picture file (Shift-JIS path); false
+  // when the file cannot be read as a picture.
+  virtual bool SetIcon(const std::string& path) { return true; }
 
   // A warning the user must see now, not only in the error log (a file
   // converted with losses, say): one formatted line, Shift-JIS.
