@@ -170,7 +170,8 @@ ErrorChoice ErrorWindow(wxWindow* parent, const DialogLook& look, const std::str
   buttons->AddStretchSpacer();
   wxButton* first = nullptr;
   auto add = [&](int id, const char* caption, int width) {
-    auto* b = new wxButton(&dlg, id, Ui(caption), wxDefaultPosition, wxSize(width, -1));
+    auto* b = new wxButton(&dlg, id, Ui(caption));
+    b->SetMinSize(wxSize(std::max(width, b->GetBestSize().x), -1));
     b->Bind(wxEVT_BUTTON, [&dlg, id](wxCommandEvent&) { dlg.EndModal(id); });
     buttons->Add(b, 0, wxALL, 4);
     if (!first) first = b;
@@ -208,7 +209,7 @@ DebugChoice DebugWindow(wxWindow* parent, const DialogLook& look, const DebugVie
   // Above: the current line in the program.
   auto* top = new wxPanel(split);
   auto* lineLabel = new wxStaticText(top, wxID_ANY, ToWx(Text(Msg::DebugCurrentLine, {std::to_string(view.line)})));
-  auto* program = new wxTextCtrl(top, wxID_ANY, LinesToWx("0:" + view.program), wxDefaultPosition, wxDefaultSize,
+  auto* program = new wxTextCtrl(top, wxID_ANY, LinesToWx("0:\r\n" + view.program), wxDefaultPosition, wxDefaultSize,
                                  wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL | wxVSCROLL);
   program->SetFont(FixedFont());
   auto* topColumn = new wxBoxSizer(wxVERTICAL);
@@ -256,7 +257,8 @@ DebugChoice DebugWindow(wxWindow* parent, const DialogLook& look, const DebugVie
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   auto add = [&](int id, const char* caption, int width) {
-    auto* b = new wxButton(&dlg, id, Ui(caption), wxDefaultPosition, wxSize(width, -1));
+    auto* b = new wxButton(&dlg, id, Ui(caption));
+    b->SetMinSize(wxSize(std::max(width, b->GetBestSize().x), -1));
     buttons->Add(b, 0, wxALL, 8);
     return b;
   };
@@ -308,8 +310,8 @@ DebugChoice DebugWindow(wxWindow* parent, const DialogLook& look, const DebugVie
 
   refill();
   if (!view.focus.empty()) variables.SelectName(view.focus);
-  // The current line selected: line n of the program is line n here, after
-  // the "0:" line.
+  // The current line selected: line n of the program is line n here, below
+  // the line "0:".
   long start = program->XYToPosition(0, view.line);
   if (start >= 0) {
     long end = start + program->GetLineLength(view.line);
