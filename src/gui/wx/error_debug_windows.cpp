@@ -19,6 +19,7 @@
 #include "base/sjis.h"
 #include "core/messages.h"
 #include "gui/fonts.h"
+#include "gui/wx/controls.h"
 #include "gui/wx/wx_dialogs.h"
 #include "gui/wx/wx_text.h"
 
@@ -170,8 +171,7 @@ ErrorChoice ErrorWindow(wxWindow* parent, const DialogLook& look, const std::str
   buttons->AddStretchSpacer();
   wxButton* first = nullptr;
   auto add = [&](int id, const char* caption, int width) {
-    auto* b = new wxButton(&dlg, id, Ui(caption));
-    b->SetMinSize(wxSize(std::max(width, b->GetBestSize().x), -1));
+    wxButton* b = WideButton(&dlg, id, caption, width);
     b->Bind(wxEVT_BUTTON, [&dlg, id](wxCommandEvent&) { dlg.EndModal(id); });
     buttons->Add(b, 0, wxALL, 4);
     if (!first) first = b;
@@ -257,8 +257,7 @@ DebugChoice DebugWindow(wxWindow* parent, const DialogLook& look, const DebugVie
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   auto add = [&](int id, const char* caption, int width) {
-    auto* b = new wxButton(&dlg, id, Ui(caption));
-    b->SetMinSize(wxSize(std::max(width, b->GetBestSize().x), -1));
+    wxButton* b = WideButton(&dlg, id, caption, width);
     buttons->Add(b, 0, wxALL, 8);
     return b;
   };

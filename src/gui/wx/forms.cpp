@@ -46,7 +46,11 @@ wxStaticText* MakeLabel(wxWindow* parent, const DialogLook& look, const wxString
   auto* label = new wxStaticText(parent, wxID_ANY, text, wxPoint(kMargin, kMargin));
   label->SetFont(look.font);
   label->SetForegroundColour(look.colour);
-  label->SetSize(label->GetBestSize());
+  // Measured in the font itself: the toolkit's idea of the label's size
+  // may still be that of the font it was made with.
+  wxSize measured = TextSize(label, look.font, text);
+  wxSize best = label->GetBestSize();
+  label->SetSize(std::max(measured.x, best.x), std::max(measured.y, best.y));
   return label;
 }
 

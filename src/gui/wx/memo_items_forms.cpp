@@ -16,6 +16,7 @@
 
 #include "base/encoding.h"
 #include "base/sjis.h"
+#include "gui/wx/controls.h"
 #include "gui/wx/wx_dialogs.h"
 #include "gui/wx/wx_text.h"
 
@@ -55,8 +56,8 @@ std::optional<std::string> MemoForm(wxWindow* parent, const DialogLook& look, co
   memo->SetForegroundColour(look.colour);
   auto* load = new wxBitmapButton(&dlg, wxID_OPEN, wxArtProvider::GetBitmap(wxART_FILE_OPEN, wxART_BUTTON));
   auto* save = new wxBitmapButton(&dlg, wxID_SAVE, wxArtProvider::GetBitmap(wxART_FILE_SAVE, wxART_BUTTON));
-  auto* ok = new wxButton(&dlg, wxID_OK, Ui("&OK"), wxDefaultPosition, wxSize(113, -1));
-  auto* cancel = new wxButton(&dlg, wxID_CANCEL, Ui("キャンセル(&C)"), wxDefaultPosition, wxSize(81, -1));
+  auto* ok = WideButton(&dlg, wxID_OK, "&OK", 113);
+  auto* cancel = WideButton(&dlg, wxID_CANCEL, "キャンセル(&C)", 81);
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
   bar->Add(load, 0, wxALL, 8);
   bar->Add(save, 0, wxTOP | wxBOTTOM, 8);
@@ -132,8 +133,8 @@ bool ItemsForm(wxWindow* parent, const DialogLook& look, std::vector<ItemRow>& r
   }
   grid->SetColSize(0, std::max(keyWidth + 8, 118));
   grid->SetColSize(1, 212);
-  auto* ok = new wxButton(&dlg, wxID_OK, Ui("OK(&O)"), wxDefaultPosition, wxSize(81, -1));
-  auto* cancel = new wxButton(&dlg, wxID_CANCEL, Ui("キャンセル(&C)"), wxDefaultPosition, wxSize(83, -1));
+  auto* ok = WideButton(&dlg, wxID_OK, "OK(&O)", 81);
+  auto* cancel = WideButton(&dlg, wxID_CANCEL, "キャンセル(&C)", 83);
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
   bar->Add(ok, 0, wxALL, 4);
   bar->Add(cancel, 0, wxALL, 4);
@@ -142,6 +143,7 @@ bool ItemsForm(wxWindow* parent, const DialogLook& look, std::vector<ItemRow>& r
   column->Add(bar, 0, wxALIGN_CENTER_HORIZONTAL);
   dlg.SetSizer(column);
   ok->SetDefault();
+  if (!rows.empty()) grid->SetGridCursor(0, 1);
   grid->SetFocus();
   dlg.CentreOnScreen();
   if (dlg.ShowModal() != wxID_OK) return false;
