@@ -1,10 +1,13 @@
 // What the window tests do to windows under a virtual X server:
-//   window_tool find TITLE [EXCEPT_ID]  waits (at most 10 s) for a shown top-level window with this
-//                                       title (other than EXCEPT_ID) and prints its id
+//   window_tool find TITLE [EXCEPT_ID [WxH]]
+//                                       waits (at most 10 s) for a shown top-level window with this
+//                                       title (other than EXCEPT_ID, of this size) and prints its id
 //   window_tool grab ID FILE.png        saves the window's contents as a PNG
 //   window_tool close ID                asks the window to close, as its close button does
 //   window_tool compare A.png B.png     exit status 0 when both pictures have the same size and
 //                                       the same pixels, else 1 with the count of differing pixels
+//   window_tool pixel FILE.png X Y      prints the picture's size and the colour at (X,Y) as
+//                                       "WxH RRGGBB"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -35,28 +38,35 @@ std::string TitleOf(Display* d, Window w) {
   return title;
 }
 
-void Collect(Display* d, Window w, const std::string& title, Window except, std::vector<Window>& out) {
+struct Wanted {
+  std::string title;
+  Window except = 0;
+  int width = 0, height = 0;  // 0: any size
+};
+
+void Collect(Display* d, Window w, const Wanted& wanted, std::vector<Window>& out) {
   XWindowAttributes a;
-  if (w != except && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && TitleOf(d, w) == title)
+  if (w != wanted.except && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable &&
+      (wanted.width == 0 || (a.width == wanted.width && a.height == wanted.height)) && TitleOf(d, w) == wanted.title)
     out.push_back(w);
   Window root, parent, *children = nullptr;
   unsigned n = 0;
   if (!XQueryTree(d, w, &root, &parent, &children, &n)) return;
-  for (unsigned i = 0; i < n; ++i) Collect(d, children[i], title, except, out);
+  for (unsigned i = 0; i < n; ++i) Collect(d, children[i], wanted, out);
   if (children) XFree(children);
 }
 
-int Find(Display* d, const std::string& title, Window except) {
+int Find(Display* d, const Wanted& wanted) {
   for (int tries = 0; tries < 200; ++tries) {
     std::vector<Window> found;
-    Collect(d, DefaultRootWindow(d), title, except, found);
+    Collect(d, DefaultRootWindow(d), wanted, found);
     if (!found.empty()) {
       std::printf("%lu\n", found.back());
       return 0;
     }
     usleep(50000);
   }
-  std::fprintf(stderr, "window_tool: no window titled %s\n", title.c_str());
+  std::fprintf(stderr, "window_tool: no window titled %s\n", wanted.title.c_str());
   return 1;
 }
 
@@ -123,6 +133,18 @@ int Compare(const char* a, const char* b) {
   return status;
 }
 
+int Pixel(const char* file, int x, int y) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(file);
+  if (cairo_surface_status(s)) return 1;
+  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  std::uint32_t p = 0;
+  if (x >= 0 && y >= 0 && x < w && y < h)
+    p = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];
+  std::printf("%dx%d %06X\n", w, h, p & 0xFFFFFF);
+  cairo_surface_destroy(s);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,12 +154,19 @@ int main(int argc, char** argv) {
   }
   std::string what = argv[1];
   if (what == "compare" && argc == 4) return Compare(argv[2], argv[3]);
+  if (what == "pixel" && argc == 5) return Pixel(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   Display* d = XOpenDisplay(nullptr);
   if (!d) {
     std::fprintf(stderr, "window_tool: no display\n");
     return 2;
   }
-  if (what == "find") return Find(d, argv[2], argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 0);
+  if (what == "find") {
+    Wanted wanted;
+    wanted.title = argv[2];
+    if (argc > 3) wanted.except = std::strtoul(argv[3], nullptr, 10);
+    if (argc > 4) std::sscanf(argv[4], "%dx%d", &wanted.width, &wanted.height);
+    return Find(d, wanted);
+  }
   Window w = std::strtoul(argv[2], nullptr, 10);
   if (what == "grab" && argc == 4) return Grab(d, w, argv[3]);
   if (what == "close") return Close(d, w);
