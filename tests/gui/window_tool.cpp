@@ -2,7 +2,8 @@
 //   window_tool find TITLE [EXCEPT_ID [WxH]]
 //                                       waits (at most 10 s) for a shown top-level window with this
 //                                       title (other than EXCEPT_ID, of this size) and prints its id
-//   window_tool grab ID FILE.png        saves the window's contents as a PNG
+//   window_tool grab ID FILE.png [X Y W H]
+//                                       saves the window's contents (or that part of them) as a PNG
 //   window_tool close ID                asks the window to close, as its close button does
 //   window_tool compare A.png B.png     exit status 0 when both pictures have the same size and
 //                                       the same pixels, else 1 with the count of differing pixels
@@ -70,16 +71,20 @@ int Find(Display* d, const Wanted& wanted) {
   return 1;
 }
 
-int Grab(Display* d, Window w, const char* file) {
+int Grab(Display* d, Window w, const char* file, int left, int top, int width, int height) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(d, w, &a)) return 1;
-  XImage* image = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  if (width <= 0 || height <= 0) {
+    width = a.width;
+    height = a.height;
+  }
+  XImage* image = XGetImage(d, w, left, top, width, height, AllPlanes, ZPixmap);
   if (!image) return 1;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, a.width, a.height);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   unsigned char* data = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
       unsigned long p = XGetPixel(image, x, y);
       reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = static_cast<std::uint32_t>(p & 0xFFFFFF);
     }
@@ -168,7 +173,9 @@ int main(int argc, char** argv) {
     return Find(d, wanted);
   }
   Window w = std::strtoul(argv[2], nullptr, 10);
-  if (what == "grab" && argc == 4) return Grab(d, w, argv[3]);
+  if (what == "grab" && argc == 4) return Grab(d, w, argv[3], 0, 0, 0, 0);
+  if (what == "grab" && argc == 8)
+    return Grab(d, w, argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
   if (what == "close") return Close(d, w);
   return 2;
 }

@@ -100,11 +100,7 @@ std::optional<std::string> SaveFileDialog(wxWindow* parent, const FileRequest& r
   wxFileDialog dlg(parent, wxFileSelectorPromptStr, PathToWx(request.folder), PathToWx(request.initialName),
                    Wildcard(request.filters), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (dlg.ShowModal() != wxID_OK) return std::nullopt;
-  wxString path = dlg.GetPath();
-  // A bare name gets the default extension.
-  if (!request.defaultExtension.empty() && path.AfterLast('/').Find('.') == wxNOT_FOUND)
-    path += "." + ToWx(request.defaultExtension);
-  return PathFromWx(path);
+  return PathFromWx(dlg.GetPath());
 }
 
 std::optional<std::string> FolderDialog(wxWindow* parent, const wxString& title, const FolderRequest& request) {
