@@ -12,6 +12,7 @@
 namespace raku {
 
 class TRakuBase;
+struct TObjNode;
 
 enum class ErrorChoice { Continue, Debug, Quit };
 // What the error window offers besides ending the program: nothing (the
@@ -144,6 +145,13 @@ class Host {
   virtual int SelectButton(const std::string& question, const std::string& buttons) = 0;
   // The memo dialog: shows `text` for editing and returns what is left in it.
   virtual std::string MemoDialog(const std::string& caption, const std::string& text) = 0;
+
+  // The parts of the GUI (the model is gui/parts.h). A window host makes a
+  // control for a new part, shows what changed in it and drops the control
+  // of a destroyed one; a host without a window keeps the model alone.
+  virtual void RealisePart(TObjNode& part) {}
+  virtual void PartChanged(TObjNode& part) {}
+  virtual void ReleasePart(TObjNode& part) {}
 
   // ---- dialogs (begin) ----
   // Each shows a modal dialog and returns the answer, or nothing when the

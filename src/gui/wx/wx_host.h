@@ -8,6 +8,7 @@
 #include <wx/font.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -82,6 +83,16 @@ class WxHost : public Host {
   FormPosition MainWindowPosition() override;
   void SetMainWindowPosition(const FormPosition& position) override;
 
+  // ---- the parts: a control for each part (wx_parts.cpp)
+  // Makes the control of a part of one kind on its parent window.
+  using ControlMaker = std::function<wxWindow*(wxWindow* parent, TObjNode& part)>;
+  // Each kind's maker is registered once, by the code of that kind.
+  static void RegisterControlMaker(int kind, ControlMaker make);
+  void RealisePart(TObjNode& part) override;
+  void ReleasePart(TObjNode& part) override;
+  // The control of a part (part 0: the main window); null when it has none.
+  wxWindow* ControlOf(int number);
+
   // ---- for the main window
   // The user (or the desktop) asks the main window to close: the close
   // request runs between statements, with the end handler.
@@ -103,6 +114,7 @@ class WxHost : public Host {
   std::map<int, unsigned> watches_;  // our id -> the GLib source
   int nextWatch_ = 1;
   bool closeRequested_ = false;
+  std::map<int, wxWindow*> controls_;  // part number -> control
 };
 
 }  // namespace raku
