@@ -50,17 +50,28 @@ Pop3Session::~Pop3Session() {
   // libcurl says QUIT to a connection it closes; a connection still open
   // here belongs to a session that did not end well (or that said QUIT
   // itself), so it is cut first and that QUIT never reaches the server.
-  if (socket_ != CURL_SOCKET_BAD) shutdown(socket_, SHUT_RDWR);
+  Cut();
   if (easy_) curl_easy_cleanup(easy_);
   if (multi_) curl_multi_cleanup(multi_);
 }
 
+void Pop3Session::Cut() {
+  if (socket_ != CURL_SOCKET_BAD) shutdown(socket_, SHUT_RDWR);
+}
+
 int Pop3Session::OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
-  if (type != CURLINFO_HEADER_IN) return 0;
+  auto* session = static_cast<Pop3Session*>(user);
   std::string_view line(data, size);
-  if (line.starts_with("-ERR")) {
+  if (type == CURLINFO_HEADER_OUT) {
+    session->lastCommand_ = std::string(line.substr(0, line.find_first_of(" \r\n")));
+  } else if (type == CURLINFO_HEADER_IN && line.starts_with("-ERR")) {
     line.remove_prefix(4);
-    static_cast<Pop3Session*>(user)->lastError_ = std::string(TrimBlank(line));
+    session->lastError_ = std::string(TrimBlank(line));
+    // libcurl closes the connection after a refused command with a QUIT of
+    // its own, which would carry out the deletions marked so far: a session
+    // that fails in the middle of the mailbox is cut before that. (Refusals
+    // of CAPA or of a login mechanism are part of logging in.)
+    if (session->lastCommand_ == "RETR" || session->lastCommand_ == "DELE") session->Cut();
   }
   return 0;
 }
@@ -102,6 +113,7 @@ bool Pop3Session::Run(const std::string& path, const char* command, std::string*
   curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, nullptr);
   stopped_ = outcome.stopped;
   if (outcome.code == CURLE_OK) return true;
+  Cut();  // the session goes no further
   if (!outcome.stopped && !lastError_.empty())
     failure_ = lastError_;
   else if (outcome.code == CURLE_LOGIN_DENIED)

@@ -42,13 +42,16 @@ class Pop3Session {
 
  private:
   bool Run(const std::string& path, const char* command, std::string* body);
+  // Ends the connection where it stands: nothing more reaches the server.
+  void Cut();
 
   TRakuBase& r_;
   std::string url_, user_, password_;
   CURL* easy_ = nullptr;
   CURLM* multi_ = nullptr;
   std::string failure_;
-  std::string lastError_;  // the text of the server's last "-ERR" line
+  std::string lastError_;    // the text of the server's last "-ERR" line
+  std::string lastCommand_;  // the first word of the last command sent
   bool stopped_ = false;
   curl_socket_t socket_ = CURL_SOCKET_BAD;  // the connection's socket while it is open
 
