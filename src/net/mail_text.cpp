@@ -47,8 +47,14 @@ std::string Unfolded(std::string_view raw) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// One encoded word at `at`: its decoded text and where it ends.
-bool ReadEncodedWord(std::string_view text, std::size_t at, std::string& out, std::size_t& end) {
+struct EncodedWord {
+  std::string charset;  // in lower case, without a language
+  std::string bytes;    // decoded, not converted
+  std::size_t end = 0;  // where the word ends in the text
+};
+
+// One encoded word at `at`.
+bool ReadEncodedWord(std::string_view text, std::size_t at, EncodedWord& word) {
   if (text.compare(at, 2, "=?") != 0) return false;
   std::size_t q1 = text.find('?', at + 2);
   if (q1 == std::string_view::npos || q1 + 2 >= text.size() || text[q1 + 2] != '?') return false;
@@ -58,7 +64,8 @@ bool ReadEncodedWord(std::string_view text, std::size_t at, std::string& out, st
   std::size_t close = text.find("?=", q1 + 3);
   if (close == std::string_view::npos) return false;
   std::string_view encoded = text.substr(q1 + 3, close - q1 - 3);
-  std::string bytes;
+  std::string& bytes = word.bytes;
+  bytes.clear();
   if (encoding == 'B' || encoding == 'b') {
     if (!Base64Decode(encoded, bytes)) return false;
   } else if (encoding == 'Q' || encoding == 'q') {
@@ -77,8 +84,8 @@ bool ReadEncodedWord(std::string_view text, std::size_t at, std::string& out, st
     return false;
   }
   // RFC 2231 lets a language follow the set: "iso-2022-jp*ja".
-  out = CharsetToSjisText(bytes, charset.substr(0, charset.find('*')));
-  end = close + 2;
+  word.charset = Lower(charset.substr(0, charset.find('*')));
+  word.end = close + 2;
   return true;
 }
 
@@ -165,21 +172,34 @@ std::string CharsetToSjisText(std::string_view bytes, std::string_view charset) 
 std::string HeaderText(std::string_view raw) {
   std::string text = Unfolded(raw);
   std::string out, pending;  // pending: raw text not converted yet
-  bool afterWord = false;
+  EncodedWord word, run;     // run: the bytes of adjacent words in one set
+  bool inRun = false;
+  auto endRun = [&] {
+    if (inRun) out += CharsetToSjisText(run.bytes, run.charset);
+    inRun = false;
+  };
   for (std::size_t i = 0; i < text.size();) {
-    std::string decoded;
-    std::size_t end = 0;
-    if (text[i] == '=' && ReadEncodedWord(text, i, decoded, end)) {
-      // The blanks between two encoded words belong to neither.
-      if (afterWord && TrimBlank(std::string_view(pending)).empty()) pending.clear();
-      out += DetectedToSjis(pending) + decoded;
+    if (text[i] == '=' && ReadEncodedWord(text, i, word)) {
+      // The blanks between two encoded words belong to neither; words in
+      // one set are joined before they are converted, since some mailers
+      // split a character between two of them.
+      bool adjacent = inRun && TrimBlank(std::string_view(pending)).empty();
+      if (adjacent && word.charset == run.charset) {
+        run.bytes += word.bytes;
+      } else {
+        endRun();
+        if (!adjacent) out += DetectedToSjis(pending);
+        run = word;
+        inRun = true;
+      }
       pending.clear();
-      afterWord = true;
-      i = end;
+      i = word.end;
       continue;
     }
+    if (!IsBlank(text[i])) endRun();
     pending += text[i++];
   }
+  endRun();
   out += DetectedToSjis(pending);
   return TrimBlankStr(Blanked(std::move(out)));
 }

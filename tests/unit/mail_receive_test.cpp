@@ -22,6 +22,7 @@ TEST(MailText, HeaderTextDecodesWordsAndRawTextIntoOneLine) {
       // Two ISO-2022-JP words folded over two lines: the blanks between them go.
       {" =?ISO-2022-JP?B?GyRCMnE1RBsoQg==?=\r\n =?iso-2022-jp?b?GyRCLSEbKEI=?= x\r\n", S("会議① x")},
       {"=?UTF-8?Q?a_b=E3=81=82?= =?shift_jis?B?g2WDWINn?=", S("a bあテスト")},
+      {"=?UTF-8?B?44E=?= =?utf-8?B?gg==?= x", S("あ x")},  // a character split between two words
       {"=?EUC-JP?B?xvzL3A==?= and text", S("日本 and text")},
       {"\xE6\x97\xA5\xE6\x9C\xAC", S("日本")},                     // raw UTF-8
       {"\x1B$B$R$+$j\x1B(B!", S("ひかり!")},                       // raw JIS
