@@ -194,6 +194,7 @@ class TRakuBase {
   void CheckRunControl();
   bool RepeatLoopInPlace();
   // 回数 := the pass just begun.
+  void SetCountText(THashNode* v, std::int64_t count);
   void CountPass(std::int64_t pass);
   TRunControl ReadBlock();
   void CallLabel(THashNode* label);
