@@ -160,9 +160,7 @@ std::string SjisToUtf8(std::string_view sjis) {
 }
 
 bool CharsetToSjis(std::string_view text, const char* charset, std::string& out) {
-  iconv_t probe = iconv_open("UTF-8", charset);
-  if (probe == reinterpret_cast<iconv_t>(-1)) return false;
-  iconv_close(probe);
+  if (Converter("UTF-8", charset) == reinterpret_cast<iconv_t>(-1)) return false;
   out = Utf8ToSjis(Convert("UTF-8", charset, text, "\xEF\xBF\xBD", Source::Other));
   return true;
 }
