@@ -16,6 +16,20 @@ namespace {
   FailReceive(Text(Msg::MailReceiveFailed, {Utf8ToSjis(session.Failure())}));
 }
 
+// The text of n.txt: the header lines, the attachment lines and the body.
+std::string MailSummary(const ReceivedMail& mail, const std::string& attachmentLines) {
+  std::string text;
+  if (!mail.replyTo.empty()) text += Sj("返信先:") + mail.replyTo + "\r\n";
+  text += Sj("送信者:") + mail.from + "\r\n";
+  text += Sj("受信者:") + mail.to + "\r\n";
+  text += Sj("日時:") + mail.date + "\r\n";
+  text += Sj("件名:") + mail.subject + "\r\n";
+  text += attachmentLines;
+  text += Sj("本文:") + "\r\n\r\n";
+  text += mail.body;
+  return text;
+}
+
 // Attachments first (each under a name that is free), then the mail itself.
 bool StoreMail(const std::string& folder, const std::string& raw, int& next) {
   ReceivedMail mail = ReadMail(raw);
@@ -29,19 +43,6 @@ bool StoreMail(const std::string& folder, const std::string& raw, int& next) {
 }
 
 }  // namespace
-
-std::string MailSummary(const ReceivedMail& mail, const std::string& attachmentLines) {
-  std::string text;
-  if (!mail.replyTo.empty()) text += Sj("返信先:") + mail.replyTo + "\r\n";
-  text += Sj("送信者:") + mail.from + "\r\n";
-  text += Sj("受信者:") + mail.to + "\r\n";
-  text += Sj("日時:") + mail.date + "\r\n";
-  text += Sj("件名:") + mail.subject + "\r\n";
-  text += attachmentLines;
-  text += Sj("本文:") + "\r\n\r\n";
-  text += mail.body;
-  return text;
-}
 
 void ReceiveAllMail(TRakuBase& r, const std::string& folder, const Pop3Session::Login& login, bool deleteFromServer) {
   Pop3Session session(r, login);

@@ -9,13 +9,9 @@
 namespace raku {
 
 class TRakuBase;
-struct ReceivedMail;
 
 // `folder`: an existing folder, ending in a separator. Raises the command's
 // errors.
 void ReceiveAllMail(TRakuBase& r, const std::string& folder, const Pop3Session::Login& login, bool deleteFromServer);
-
-// The text of n.txt: the header lines, the attachment lines and the body.
-std::string MailSummary(const ReceivedMail& mail, const std::string& attachmentLines);
 
 }  // namespace raku
