@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "os/platform.h"
+#include "core/modules.h"
 
 namespace raku {
 
@@ -23,17 +23,11 @@ bool Set(const char* name) {
 bool DisplayNamed() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
 
 std::unique_ptr<Host> OpenWindowHost(const char* programName, std::string& why) {
-  std::string path = ExecutableFolder() + "rakupo-wx.so";
-  // Never closed: a toolkit cannot be unloaded while the process lives.
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) {
-    const char* error = dlerror();
-    why = error ? error : path + ": cannot be loaded";
-    return nullptr;
-  }
+  void* module = TryOpenModule("wx", why);
+  if (!module) return nullptr;
   auto open = reinterpret_cast<OpenFunction>(dlsym(module, "rakupo_open_window_host"));
   if (!open) {
-    why = path + ": not a window host module";
+    why = "rakupo-wx.so is not a window host module";
     return nullptr;
   }
   return std::unique_ptr<Host>(open(programName, &why));

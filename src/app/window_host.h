@@ -1,6 +1,6 @@
-// The window host lives in a module of its own, rakupo-wx.so beside the
-// executable, opened only when a run wants a window: a console run never
-// loads the toolkit. This is the one place that knows how it is found.
+// The window host lives in a module of its own (rakupo-wx.so, carried by the
+// executable like every module), opened only when a run wants a window: a
+// console run never loads the toolkit. This is the one place that opens it.
 #pragma once
 #include <memory>
 #include <string>
@@ -14,9 +14,9 @@ namespace raku {
 // window host finds out.
 bool DisplayNamed();
 
-// Opens the module and starts the window host on the display; nothing, with
-// the reason in `why`, when the module is missing or the display cannot be
-// opened. The module stays loaded for the life of the process.
+// Loads the module and starts the window host on the display; nothing, with
+// the reason in `why`, when the module cannot be loaded or the display
+// cannot be opened. The module stays loaded for the life of the process.
 std::unique_ptr<Host> OpenWindowHost(const char* programName, std::string& why);
 
 }  // namespace raku

@@ -12,7 +12,7 @@ namespace {
 
 // The source encodings Convert knows how to step over when a character does
 // not convert.
-enum class Source { Cp932, Utf8, EucJp };
+enum class Source { Cp932, Utf8, EucJp, Other };
 
 bool InRange(unsigned char c, unsigned lo, unsigned hi) { return c >= lo && c <= hi; }
 
@@ -23,6 +23,8 @@ size_t UnconvertibleLength(Source kind, const char* s, size_t left) {
   auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
   unsigned char c = at(0);
   switch (kind) {
+    case Source::Other:
+      return 1;
     case Source::Cp932:
       if (left >= 2 && (InRange(c, 0x81, 0x9F) || InRange(c, 0xE0, 0xFC)) &&
           (InRange(at(1), 0x40, 0x7E) || InRange(at(1), 0x80, 0xFC)))
@@ -45,9 +47,33 @@ size_t UnconvertibleLength(Source kind, const char* s, size_t left) {
 
 // Converts with iconv; every source character that does not convert is
 // replaced by `replacement`, and its offset in `in` added to `replaced`.
+// Opening a converter loads and searches the converter tables: each thread
+// keeps the few it uses open, and each use starts from the initial state.
+iconv_t Converter(const char* to, const char* from) {
+  struct Open {
+    std::string to, from;
+    iconv_t cd;
+  };
+  struct OpenList : std::vector<Open> {
+    ~OpenList() {
+      for (Open& o : *this) iconv_close(o.cd);
+    }
+  };
+  static thread_local OpenList open;
+  for (Open& o : open) {
+    if (o.to == to && o.from == from) {
+      iconv(o.cd, nullptr, nullptr, nullptr, nullptr);
+      return o.cd;
+    }
+  }
+  iconv_t cd = iconv_open(to, from);
+  if (cd != reinterpret_cast<iconv_t>(-1)) open.push_back({to, from, cd});
+  return cd;
+}
+
 std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement, Source kind,
                     std::vector<std::size_t>* replaced = nullptr) {
-  iconv_t cd = iconv_open(to, from);
+  iconv_t cd = Converter(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
   std::string out;
   out.reserve(in.size() * 3 / 2 + 4);
@@ -70,7 +96,6 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
-  iconv_close(cd);
   return out;
 }
 
@@ -132,6 +157,12 @@ int Utf8Shape(std::string_view s, std::size_t* bad = nullptr) {
 std::string SjisToUtf8(std::string_view sjis) {
   if (IsAscii(sjis)) return std::string(sjis);
   return Convert("UTF-8", "CP932", sjis, "\xEF\xBF\xBD", Source::Cp932);
+}
+
+bool CharsetToSjis(std::string_view text, const char* charset, std::string& out) {
+  if (Converter("UTF-8", charset) == reinterpret_cast<iconv_t>(-1)) return false;
+  out = Utf8ToSjis(Convert("UTF-8", charset, text, "\xEF\xBF\xBD", Source::Other));
+  return true;
 }
 
 std::string Utf8ToSjis(std::string_view utf8) {

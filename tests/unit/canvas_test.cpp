@@ -48,7 +48,8 @@ TEST(Colour, NumbersHaveRedInTheLowByte) {
 }
 
 TEST(Canvas, ResizeKeepsThePictureAndCropsForGood) {
-  Canvas c(40, 30, kBlue);
+  std::unique_ptr<Canvas> made = NewCanvas(40, 30, kBlue);
+  Canvas& c = *made;
   EXPECT_EQ(c.PixelAt(0, 0), kBlue);
   EXPECT_EQ(c.PixelAt(39, 29), kBlue);
   c.Resize(60, 50, kRed);
@@ -103,9 +104,9 @@ class MainCanvas : public ::testing::Test {
   MainWindow& W() { return MainWindowOf(r); }
   // The line step of the default font: 1.2 times the height of "あ".
   int Step() {
-    Canvas probe(10, 10, kWhite);
+    std::unique_ptr<Canvas> probe = NewCanvas(10, 10, kWhite);
     ResolvedFont f = ResolveFontDescription(Utf8ToSjis("ＭＳ ゴシック"), "12");
-    return static_cast<int>(std::trunc(1.2 * probe.TextExtent(Utf8ToSjis("あ"), f).height));
+    return static_cast<int>(std::trunc(1.2 * probe->TextExtent(Utf8ToSjis("あ"), f).height));
   }
   // Columns holding a pixel other than `background` within rows [top, bottom).
   std::pair<int, int> InkColumns(int top, int bottom, std::uint32_t background) {

@@ -39,7 +39,7 @@ extern "C" __attribute__((visibility("default"))) raku::Host* rakupo_open_window
   using namespace raku;
   // The font aliases must be in place before the toolkit makes its font map,
   // so that the controls know the fonts scripts name too.
-  FontConfig();
+  InstallFontAliases();
   // Numbers are written and read the same in both hosts: the toolkit gets
   // the desktop's character type (for its input methods), nothing else.
   gtk_disable_setlocale();

@@ -1,4 +1,4 @@
-#include "gui/fonts.h"
+#include "gui/cairo/font_map.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -149,7 +149,7 @@ PangoContext* NewCanvasContext() {
   return context;
 }
 
-ResolvedFont ResolveFontDescription(const std::string& description, const std::string& sizeVariable) {
+ResolvedFont ResolveFontNow(const std::string& description, const std::string& sizeVariable) {
   // Upper case and full width, so a half-width "|" separates too.
   std::string full = ToFullWidth(ToUpperCase(description));
   std::string fields[3];
@@ -185,17 +185,3 @@ ResolvedFont ResolveFontDescription(const std::string& description, const std::s
 }
 
 }  // namespace raku
-
-// Fontconfig keeps its caches through offsets rather than pointers, which
-// the leak checker of the sanitizer build cannot follow: it would report the
-// whole font list as lost at every exit.
-#if defined(__SANITIZE_ADDRESS__)
-#define RAKUPO_LEAK_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RAKUPO_LEAK_CHECKER 1
-#endif
-#endif
-#ifdef RAKUPO_LEAK_CHECKER
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif

@@ -1,4 +1,4 @@
-#include "gui/canvas.h"
+#include "gui/cairo/cairo_canvas.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/encoding.h"
+#include "gui/cairo/font_map.h"
 #include "gui/colour.h"
 
 namespace raku {
@@ -48,20 +49,20 @@ PangoLayout* NewLayout(cairo_t* cr, const std::string& line, const ResolvedFont&
 
 }  // namespace
 
-Canvas::Canvas(int width, int height, std::uint32_t background)
+CairoCanvas::CairoCanvas(int width, int height, std::uint32_t background)
     : width_(std::max(width, 1)), height_(std::max(height, 1)), surface_(NewSurface(width, height)) {
   Fill(background);
 }
 
-Canvas::~Canvas() { cairo_surface_destroy(surface_); }
+CairoCanvas::~CairoCanvas() { cairo_surface_destroy(surface_); }
 
-void Canvas::Fill(std::uint32_t colour) {
+void CairoCanvas::Fill(std::uint32_t colour) {
   cairo_t* cr = cairo_create(surface_);
   FillRect(cr, 0, 0, width_, height_, colour);
   cairo_destroy(cr);
 }
 
-void Canvas::Resize(int width, int height, std::uint32_t background) {
+void CairoCanvas::Resize(int width, int height, std::uint32_t background) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   if (width == width_ && height == height_) return;
@@ -78,7 +79,7 @@ void Canvas::Resize(int width, int height, std::uint32_t background) {
   height_ = height;
 }
 
-Canvas::Extent Canvas::TextExtent(const std::string& line, const ResolvedFont& font) {
+Canvas::Extent CairoCanvas::TextExtent(const std::string& line, const ResolvedFont& font) {
   cairo_t* cr = cairo_create(surface_);
   PangoLayout* layout = NewLayout(cr, line, font);
   PangoRectangle logical;
@@ -88,7 +89,7 @@ Canvas::Extent Canvas::TextExtent(const std::string& line, const ResolvedFont& f
   return {logical.width, logical.height};
 }
 
-void Canvas::DrawText(int x, int y, const std::string& line, const ResolvedFont& font, std::uint32_t colour) {
+void CairoCanvas::DrawText(int x, int y, const std::string& line, const ResolvedFont& font, std::uint32_t colour) {
   cairo_t* cr = cairo_create(surface_);
   PangoLayout* layout = NewLayout(cr, line, font);
   Rgb c = ToRgb(colour);
@@ -99,7 +100,7 @@ void Canvas::DrawText(int x, int y, const std::string& line, const ResolvedFont&
   cairo_destroy(cr);
 }
 
-std::uint32_t Canvas::PixelAt(int x, int y) const {
+std::uint32_t CairoCanvas::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   cairo_surface_flush(surface_);
   const unsigned char* data = cairo_image_surface_get_data(surface_);
@@ -108,7 +109,7 @@ std::uint32_t Canvas::PixelAt(int x, int y) const {
   return ColourOfPixel(row[x]);
 }
 
-bool Canvas::SavePng(const std::string& osPath) const {
+bool CairoCanvas::SavePng(const std::string& osPath) const {
   cairo_surface_flush(surface_);
   return cairo_surface_write_to_png(surface_, osPath.c_str()) == CAIRO_STATUS_SUCCESS;
 }

@@ -1,0 +1,32 @@
+#include "core/modules.h"
+#include "gui/canvas.h"
+
+// Linked in directly where the canvas module's code is part of the program
+// (the unit tests); otherwise loaded with the module.
+extern "C" const raku::CanvasModuleApi* rakupo_canvas_api() __attribute__((weak));
+
+namespace raku {
+namespace {
+
+const CanvasModuleApi& Api() {
+  static const CanvasModuleApi* api = [] {
+    if (rakupo_canvas_api) return rakupo_canvas_api();
+    using Get = const CanvasModuleApi* (*)();
+    return reinterpret_cast<Get>(ModuleSymbol(OpenModule("canvas"), "rakupo_canvas_api"))();
+  }();
+  return *api;
+}
+
+}  // namespace
+
+std::unique_ptr<Canvas> NewCanvas(int width, int height, std::uint32_t background) {
+  return Api().newCanvas(width, height, background);
+}
+
+ResolvedFont ResolveFontDescription(const std::string& description, const std::string& sizeVariable) {
+  return Api().resolveFont(description, sizeVariable);
+}
+
+void InstallFontAliases() { Api().installFontAliases(); }
+
+}  // namespace raku
