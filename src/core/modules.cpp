@@ -75,7 +75,10 @@ void* LoadEmbedded(const std::string& name, const std::string& file, std::string
     handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) error = dlerror();
   }
-  close(fd);  // a loaded object keeps its own mapping
+  // A loaded module keeps its descriptor open: the loader knows a module by
+  // its path, and a later module loaded through the same descriptor number
+  // would be taken for this one.
+  if (!handle) close(fd);
   return handle;
 }
 
