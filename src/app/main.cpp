@@ -87,8 +87,8 @@ bool WantsWindow(int argc, char** argv) {
   }
   if (!consoleAsked) return true;
   std::string carried;
-  bool ownPackage = !(argc > 1 && std::string(argv[1]) == "-run") &&
-                    raku::ReadAppendedData(raku::ExecutablePath(), carried);
+  bool ownPackage =
+      !(argc > 1 && std::string(argv[1]) == "-run") && raku::ReadAppendedData(raku::ExecutablePath(), carried);
   return ownPackage;
 }
 

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <string_view>
 #include <fstream>
+#include <string_view>
 
 #include "base/cipher.h"
 #include "base/sjis.h"

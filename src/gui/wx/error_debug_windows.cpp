@@ -6,9 +6,9 @@
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/grid.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
-#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -37,17 +37,28 @@ enum { kDebugButton = wxID_HIGHEST + 1, kContinueButton, kEndButton };
 
 const char* FrameKindText(int kind) {
   switch (kind) {
-    case 0: return "もし、ならば";
-    case 1: return "もし、違えば";
-    case 2: return "繰り返す";
-    case 3: return "回";
-    case 4: return "呼ぶ";
-    case 5: return "イベント";
-    case 6: return "反復";
-    case 7: return "不明";
-    case 8: return "条件分岐";
-    case 10: return "ここから";
-    default: return "その他";
+    case 0:
+      return "もし、ならば";
+    case 1:
+      return "もし、違えば";
+    case 2:
+      return "繰り返す";
+    case 3:
+      return "回";
+    case 4:
+      return "呼ぶ";
+    case 5:
+      return "イベント";
+    case 6:
+      return "反復";
+    case 7:
+      return "不明";
+    case 8:
+      return "条件分岐";
+    case 10:
+      return "ここから";
+    default:
+      return "その他";
   }
 }
 
@@ -120,17 +131,19 @@ class VariableGrid {
     }
   }
 
-  const DebugVariable* RowAt(int i) const {
-    return i >= 0 && i < static_cast<int>(rows_.size()) ? rows_[i] : nullptr;
-  }
+  const DebugVariable* RowAt(int i) const { return i >= 0 && i < static_cast<int>(rows_.size()) ? rows_[i] : nullptr; }
 
  private:
   static wxString Cell(const DebugVariable& v, int column) {
     switch (column) {
-      case 0: return ToWx(v.name);
-      case 1: return ToWx(v.value);
-      case 2: return ToWx(v.type);
-      default: return wxString::Format("%d", v.level);
+      case 0:
+        return ToWx(v.name);
+      case 1:
+        return ToWx(v.value);
+      case 2:
+        return ToWx(v.type);
+      default:
+        return wxString::Format("%d", v.level);
     }
   }
 
@@ -219,8 +232,8 @@ DebugChoice DebugWindow(wxWindow* parent, const DialogLook& look, const DebugVie
 
   // Below: the filters and the variables.
   auto* bottom = new wxPanel(split);
-  auto* findEdit = new wxTextCtrl(bottom, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(107, -1),
-                                  wxTE_PROCESS_ENTER);
+  auto* findEdit =
+      new wxTextCtrl(bottom, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(107, -1), wxTE_PROCESS_ENTER);
   auto* findButton = new wxButton(bottom, wxID_ANY, Ui("実行"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   auto* systemBox = new wxCheckBox(bottom, wxID_ANY, Ui("システム変数"));
   auto* partsBox = new wxCheckBox(bottom, wxID_ANY, Ui("GUI部品"));
@@ -266,10 +279,14 @@ DebugChoice DebugWindow(wxWindow* parent, const DialogLook& look, const DebugVie
   add(kStop, "実行中断(&C)", 111);
   add(kHelp, "？", 25);
   for (int id : {kContinue, kLineStep, kStop})
-    dlg.Bind(wxEVT_BUTTON, [&dlg, id](wxCommandEvent&) { dlg.EndModal(id); }, id);
-  dlg.Bind(wxEVT_BUTTON, [&dlg](wxCommandEvent&) {
-    MessageBox(&dlg, ToWx(RawText(Msg::DebugWindowCaption)), RawText(Msg::DebugWindowHelp));
-  }, kHelp);
+    dlg.Bind(
+        wxEVT_BUTTON, [&dlg, id](wxCommandEvent&) { dlg.EndModal(id); }, id);
+  dlg.Bind(
+      wxEVT_BUTTON,
+      [&dlg](wxCommandEvent&) {
+        MessageBox(&dlg, ToWx(RawText(Msg::DebugWindowCaption)), RawText(Msg::DebugWindowHelp));
+      },
+      kHelp);
   auto* column = new wxBoxSizer(wxVERTICAL);
   column->Add(split, 1, wxEXPAND);
   column->Add(buttons, 0);

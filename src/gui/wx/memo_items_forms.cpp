@@ -95,11 +95,21 @@ std::optional<std::string> MemoForm(wxWindow* parent, const DialogLook& look, co
     menu.Append(kSelectAll, Ui("全て選択\tCtrl+A"));
     menu.Bind(wxEVT_MENU, [memo](wxCommandEvent& e) {
       switch (e.GetId()) {
-        case kUndo: memo->Undo(); break;
-        case kCopy: memo->Copy(); break;
-        case kCut: memo->Cut(); break;
-        case kPaste: memo->Paste(); break;
-        case kSelectAll: memo->SelectAll(); break;
+        case kUndo:
+          memo->Undo();
+          break;
+        case kCopy:
+          memo->Copy();
+          break;
+        case kCut:
+          memo->Cut();
+          break;
+        case kPaste:
+          memo->Paste();
+          break;
+        case kSelectAll:
+          memo->SelectAll();
+          break;
       }
     });
     memo->PopupMenu(&menu);

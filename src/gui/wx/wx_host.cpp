@@ -202,9 +202,7 @@ std::optional<std::string> WxHost::AskText(const std::string& message, const std
   return InputForm(DialogParent(), Look(), message, initial);
 }
 
-bool WxHost::AskYesNo(const std::string& question) {
-  return YesNoBox(DialogParent(), ToWx(Model().caption), question);
-}
+bool WxHost::AskYesNo(const std::string& question) { return YesNoBox(DialogParent(), ToWx(Model().caption), question); }
 
 YesNoCancel WxHost::AskYesNoCancel(const std::string& question) {
   return YesNoCancelBox(DialogParent(), ToWx(Model().caption), question);
@@ -214,8 +212,7 @@ std::optional<std::string> WxHost::ChooseFromList(const ListRequest& request) {
   return ListForm(DialogParent(), Look(), request);
 }
 
-std::optional<std::size_t> WxHost::ChooseButton(const std::string& message,
-                                                const std::vector<std::string>& captions) {
+std::optional<std::size_t> WxHost::ChooseButton(const std::string& message, const std::vector<std::string>& captions) {
   return ButtonForm(DialogParent(), Look(), message, captions);
 }
 
