@@ -5,6 +5,7 @@
 #include "automation/spreadsheet_commands.h"
 #include "gui/chooser_commands.h"
 #include "gui/dialog_commands.h"
+#include "gui/drawing_commands.h"
 #include "gui/display_commands.h"
 #include "gui/main_window_commands.h"
 #include "lang/constants.h"
@@ -100,6 +101,9 @@ std::vector<const Family*> Manifest() {
       &kChooserFamily,
       &kMainWindowFamily,
       // drawing, printing; GUI parts; media
+      &kDrawingFamily,
+      &kPictureFamily,
+      &kFilterFamily,
       // file I/O; file management; time and processes; registry and INI
       &kFileIoFamily,
       &kFolderFamily,

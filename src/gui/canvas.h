@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gui/fonts.h"
+#include "gui/picture.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo cairo_t;
@@ -36,8 +37,19 @@ class Canvas {
   };
   Extent TextExtent(const std::string& line, const ResolvedFont& font);
   // Draws one line of text with its top-left corner at (x,y), without
-  // painting its background.
-  void DrawText(int x, int y, const std::string& line, const ResolvedFont& font, std::uint32_t colour);
+  // painting its background; smoothed (grey antialiasing) or with hard edges.
+  void DrawText(int x, int y, const std::string& line, const ResolvedFont& font, std::uint32_t colour,
+                bool smooth = true);
+
+  // The pixels as a 32-bit picture; a picture drawn with its top-left corner
+  // at (x,y) (clipped); a picture that becomes the whole canvas, its size
+  // included.
+  Picture GetPicture() const;
+  void PutPicture(const Picture& p, int x, int y);
+  void SetPicture(const Picture& p);
+  // The pixel format the canvas claims (画像ビット数変更 sets it; a figure
+  // makes the canvas 24-bit again). A bitmap file is written at it.
+  int formatBits = 24;
 
   // The colour number of a pixel; 0 outside the canvas.
   std::uint32_t PixelAt(int x, int y) const;
