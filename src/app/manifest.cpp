@@ -8,6 +8,7 @@
 #include "gui/drawing_commands.h"
 #include "gui/display_commands.h"
 #include "gui/main_window_commands.h"
+#include "gui/print_commands.h"
 #include "lang/constants.h"
 #include "lang/control.h"
 #include "lang/core_commands.h"
@@ -104,6 +105,7 @@ std::vector<const Family*> Manifest() {
       &kDrawingFamily,
       &kPictureFamily,
       &kFilterFamily,
+      &kPrintFamily,
       // file I/O; file management; time and processes; registry and INI
       &kFileIoFamily,
       &kFolderFamily,

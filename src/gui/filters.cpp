@@ -275,6 +275,18 @@ bool Resample(const Picture& source, int width, int height, Picture& out) {
   return true;
 }
 
+bool StretchNearest(const Picture& source, int width, int height, Picture& out) {
+  if (width <= 0 || height <= 0 || source.Empty()) return false;
+  Picture p = WithBits(source, 24);
+  if (!MakePicture(out, width, height, 24)) return false;
+  for (int y = 0; y < height; ++y) {
+    int sy = static_cast<int>(static_cast<long long>(y) * p.height / height);
+    for (int x = 0; x < width; ++x)
+      std::memcpy(out.At(x, y), p.At(static_cast<int>(static_cast<long long>(x) * p.width / width), sy), 3);
+  }
+  return true;
+}
+
 void BlendOnto(const Picture& source, Picture& dst, int x, int y, int a) {
   Picture src = WithBits(source, 32);
   To32(dst);

@@ -41,6 +41,10 @@ void Sepia(Picture& p, std::uint32_t colour);
 // The result is 24-bit; false when the size cannot be held.
 bool Resample(const Picture& p, int width, int height, Picture& out);
 
+// Stretches to width × height (both above 0) by taking the nearest source
+// pixel; false when the size cannot be held.
+bool StretchNearest(const Picture& p, int width, int height, Picture& out);
+
 // Blends `src` onto `dst` (both made 32-bit) with its top-left at (x,y):
 // dst = (a × src + (256 − a) × dst) ÷ 256 byte by byte, `a` in 0..255;
 // what falls outside `dst` is cut off.
