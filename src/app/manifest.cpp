@@ -15,6 +15,7 @@
 #include "lang/error_commands.h"
 #include "lang/functions.h"
 #include "math/arithmetic_commands.h"
+#include "media/media_commands.h"
 #include "math/array_commands.h"
 #include "math/math_functions.h"
 #include "math/random.h"
@@ -106,6 +107,7 @@ std::vector<const Family*> Manifest() {
       &kPictureFamily,
       &kFilterFamily,
       &kPrintFamily,
+      &kMediaFamily,
       // file I/O; file management; time and processes; registry and INI
       &kFileIoFamily,
       &kFolderFamily,
