@@ -22,13 +22,18 @@ void Put32(Bytes& b, std::uint32_t v) {
   Put16(b, v >> 16);
 }
 
-// A channel of `mask` scaled to 0..255.
+// A channel of `mask` widened to 8 bits by repeating its bits (five bits
+// v become v << 3 | v >> 2), as the reduced formats are written.
 std::uint8_t Channel(std::uint32_t v, std::uint32_t mask) {
   if (!mask) return 0;
-  int shift = 0;
+  int shift = 0, width = 0;
   while (!(mask >> shift & 1)) ++shift;
-  std::uint32_t m = mask >> shift, x = (v & mask) >> shift;
-  return static_cast<std::uint8_t>(m == 0xFF ? x : (x * 255 + m / 2) / m);
+  while (mask >> (shift + width) & 1) ++width;
+  std::uint32_t x = (v & mask) >> shift;
+  if (width >= 8) return static_cast<std::uint8_t>(x >> (width - 8));
+  std::uint32_t wide = x << (8 - width);
+  for (int s = width; s < 8; s += width) wide |= wide >> s;
+  return static_cast<std::uint8_t>(wide);
 }
 
 struct Header {
