@@ -45,6 +45,22 @@ void ChooseSoundFont() {
   }
 }
 
+// Whether a sound server or card may be there. Without one, probing the
+// drivers only fills the terminal with the sound library's complaints, so
+// the dummy driver is taken at once.
+bool SoundDeviceLikely() {
+  if (std::getenv("PULSE_SERVER")) return true;
+  std::error_code ec;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+    std::filesystem::path dir(runtime);
+    if (std::filesystem::exists(dir / "pulse" / "native", ec) || std::filesystem::exists(dir / "pipewire-0", ec))
+      return true;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec))
+    if (entry.path().filename().string().rfind("pcm", 0) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 Audio* Audio::Get(std::string& why) {
@@ -71,6 +87,7 @@ bool Audio::Open(std::string& why) {
   }
   // SDL's own notes (the disk driver announces itself) stay off the terminal.
   SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+  if (!std::getenv("SDL_AUDIODRIVER") && !SoundDeviceLikely()) setenv("SDL_AUDIODRIVER", "dummy", 1);
   auto openDevice = [] {
     return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) == 0;
   };

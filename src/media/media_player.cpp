@@ -59,10 +59,12 @@ void ArmEnd(TRakuBase& r, long ms) {
     (void)n;
     r.host.UnwatchDescriptor(p.timerWatch);
     p.timerWatch = -1;
-    // Halting the music is noted as its end, which the queue then brings.
-    r.PostEvent([](TRakuBase& r) {
-      if (PlayerOf(r).mode == PlayerMode::Playing) AudioOf(r).StopMusic();
-    });
+    // The sound stops now; the player learns of it between statements.
+    if (p.mode == PlayerMode::Playing) {
+      std::string why;
+      if (Audio* audio = Audio::Get(why)) audio->StopMusic();
+    }
+    r.PostEvent(PlayEnded);
   });
 }
 
