@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -169,7 +170,8 @@ int RunInterpreter(int argc, char** argv) {
       }
       std::string value = argv[++i];
       if (a == "--printer-out") {
-        printer.folder = value;
+        // The script runs in its own folder: the path is the caller's.
+        printer.folder = std::filesystem::absolute(value).string();
       } else if (!ParsePageOption(value, printer)) {
         std::fprintf(stderr, "rakupo: --page wants WIDTHxHEIGHT or WIDTHxHEIGHT@DPI, not %s\n", value.c_str());
         return 2;
@@ -182,7 +184,7 @@ int RunInterpreter(int argc, char** argv) {
       std::string value = argv[++i];
       int width = 0, height = 0;
       if (a == "--canvas-out") {
-        canvasOut = value;
+        canvasOut = std::filesystem::absolute(value).string();
       } else if (ParseScreenSize(value, width, height)) {
         host.SetScreenSize(width, height);
       } else {
