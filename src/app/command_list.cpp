@@ -13,12 +13,20 @@ struct Entry {
   std::vector<const char*> aliases;
 };
 
+// Rows of a module family name their handler instead of pointing at it.
+bool SameHandler(const CommandRow& a, const CommandRow& b) {
+  if (a.handlerName || b.handlerName) {
+    return a.handlerName && b.handlerName && std::string_view(a.handlerName) == b.handlerName;
+  }
+  return a.handler == b.handler;
+}
+
 std::vector<Entry> EntriesOf(const Family& family) {
   std::vector<Entry> entries;
   for (const CommandRow& row : family.commands) {
     bool alias = false;
     for (Entry& e : entries) {
-      if (e.row->handler == row.handler && std::string_view(e.row->pattern) == row.pattern &&
+      if (SameHandler(*e.row, row) && std::string_view(e.row->pattern) == row.pattern &&
           std::string_view(e.row->description) == row.description) {
         e.aliases.push_back(row.name);
         alias = true;

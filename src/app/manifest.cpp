@@ -1,8 +1,6 @@
 #include "app/manifest.h"
 
-#include "archive/archive_commands.h"
-#include "automation/database_commands.h"
-#include "automation/spreadsheet_commands.h"
+#include "app/module_families.h"
 #include "gui/chooser_commands.h"
 #include "gui/dialog_commands.h"
 #include "gui/drawing_commands.h"
@@ -15,29 +13,23 @@
 #include "lang/error_commands.h"
 #include "lang/functions.h"
 #include "math/arithmetic_commands.h"
-#include "media/media_commands.h"
 #include "math/array_commands.h"
 #include "math/math_functions.h"
 #include "math/random.h"
-#include "net/ftp_commands.h"
-#include "net/http_commands.h"
-#include "net/mail_commands.h"
-#include "net/tcp_commands.h"
+#include "system/dde_commands.h"
+#include "system/dll_commands.h"
 #include "system/file_commands.h"
 #include "system/folder_commands.h"
+#include "system/handle_commands.h"
+#include "system/ini_commands.h"
 #include "system/listing_commands.h"
 #include "system/package_commands.h"
-#include "system/timer_commands.h"
-#include "system/window_commands.h"
 #include "system/path_commands.h"
 #include "system/process_commands.h"
 #include "system/registry_commands.h"
-#include "system/ini_commands.h"
 #include "system/shared_memory_commands.h"
-#include "system/dll_commands.h"
-#include "system/dde_commands.h"
-#include "system/handle_commands.h"
 #include "system/time_commands.h"
+#include "system/timer_commands.h"
 #include "text/base64_mime.h"
 #include "text/code_pages.h"
 #include "text/html_commands.h"
@@ -107,7 +99,7 @@ std::vector<const Family*> Manifest() {
       &kPictureFamily,
       &kFilterFamily,
       &kPrintFamily,
-      &kMediaFamily,
+      &kMediaLazyFamily,
       // file I/O; file management; time and processes; registry and INI
       &kFileIoFamily,
       &kFolderFamily,
@@ -118,22 +110,22 @@ std::vector<const Family*> Manifest() {
       &kTimerFamily,
       &kTimeFamily,
       &kProcessFamily,
-      &kWindowFamily,
+      &kWindowLazyFamily,
       &kRegistryFamily,
       &kIniFamily,
       &kSharedMemoryFamily,
       &kDdeFamily,
       &kDllFamily,
       // HTTP and FTP; mail; TCP and LAN; archives
-      &kHttpFamily,
-      &kFtpFamily,
-      &kMailFamily,
-      &kTcpFamily,
-      &kArchiveFamily,
+      &kHttpLazyFamily,
+      &kFtpLazyFamily,
+      &kMailLazyFamily,
+      &kTcpLazyFamily,
+      &kArchiveLazyFamily,
       // databases; spreadsheet and word processor
-      &kDatabaseFamily,
-      &kSpreadsheetFamily,
-      &kWordProcessorFamily,
+      &kDatabaseLazyFamily,
+      &kSpreadsheetLazyFamily,
+      &kWordProcessorLazyFamily,
       &kConstantsFamily,
   };
 }

@@ -98,20 +98,16 @@ void CmdSelfExtracting(TRakuBase& r, Args& a) {
   Fail(Msg::SelfExtractNotSupported);
 }
 
+#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
+#define RAKUPO_VARIABLE(...)
 const CommandRow kCommands[] = {
-    {"圧縮", "?を,?へ", "ファイルの一覧?を(一行に一つ)書庫?へ圧縮する(形式は拡張子で決まり、なければ.lzh)", CmdPack},
-    {"解凍", "?を,?へ", "書庫?をフォルダ?へ解凍する", CmdUnpack},
-    {"自己解凍書庫作成", "?を,?へ", "ファイル?から自己解凍書庫?を作る(この環境では使えない)", CmdSelfExtracting},
+#include "archive/archive_commands.inc"
 };
-
-const VariableRow kVariables[] = {
-    {"圧縮オプション", "-a1 -r2 -x1 -l1 -jp1 -o2 -ji0", "圧縮のオプションs", false},
-    {"解凍オプション", "-a1 -r2 -x1 -jp1 -c0 -m1", "解凍のオプションs", false},
-    {"自己解凍書庫オプション", "-x1 -r2 -gx0 -gw4", "自己解凍書庫作成のオプションs", false},
-};
+#undef RAKUPO_COMMAND
+#undef RAKUPO_VARIABLE
 
 }  // namespace
 
-const Family kArchiveFamily = {"archives", kCommands, kVariables};
+const Family kArchiveFamily = {"archives", kCommands, {}};
 
 }  // namespace raku

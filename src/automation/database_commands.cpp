@@ -196,39 +196,16 @@ void CmdIsEof(TRakuBase& r, Args&) { r.SetResultInt(Records(r).Eof() ? 1 : 0); }
 void CmdIsBof(TRakuBase& r, Args&) { r.SetResultInt(Records(r).Bof() ? 1 : 0); }
 void CmdFieldCount(TRakuBase& r, Args&) { r.SetResultInt(static_cast<std::int64_t>(Records(r).FieldCount())); }
 
+#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
+#define RAKUPO_VARIABLE(...)
 const CommandRow kCommands[] = {
-    {"DB接続", "", "DBプロバイダ・DBデータソース・DBユーザーID・DBパスワードでデータベースに接続する", CmdConnect},
-    {"DB詳細接続", "?で", "接続文字列?でデータベースに接続する(Provider=SQLite;Data Source=...;)", CmdConnectWith},
-    {"DB切断", "", "データベースとの接続を切る", CmdDisconnect},
-    {"DBSQL", "?と", "SQL文?を実行する。行を返す文ならその結果がレコードセットになる", CmdSql},
-    {"DB問い合わせ", "?と", "SQL文?を実行する。行を返す文ならその結果がレコードセットになる", CmdSql},
-    {"DB検索", "?の,?から,?で", "テーブル?のフィールド?から条件?で検索する(条件が*か空なら全件)", CmdSearch},
-    {"DB全部取得", "", "レコードセットの全レコードをCSVで返す", CmdAllCsv},
-    {"DBタブ区切りで全部取得", "", "レコードセットの全レコードをタブ区切りで返す", CmdAllTsv},
-    {"DBレコード取得", "", "現在のレコードをCSVの1行で返す", CmdRecordCsv},
-    {"DBタブ区切りでレコード取得", "", "現在のレコードをタブ区切りの1行で返す", CmdRecordTsv},
-    {"DBフィールド取得", "?番目の", "現在のレコードの?番目(0から)のフィールドの値を返す", CmdField},
-    {"DB先頭", "", "最初のレコードへ移動する", CmdFirst},
-    {"DB最後", "", "最後のレコードへ移動する", CmdLast},
-    {"DB次", "", "次のレコードへ移動する", CmdNext},
-    {"DB前", "", "前のレコードへ移動する", CmdPrevious},
-    {"DB最後判定", "", "最後のレコードの後ろにいれば1を返す", CmdIsEof},
-    {"DB先頭判定", "", "最初のレコードの前にいれば1を返す", CmdIsBof},
-    {"DBフィールド数取得", "", "レコードセットのフィールド数を返す", CmdFieldCount},
+#include "automation/database_commands.inc"
 };
-
-const VariableRow kVariables[] = {
-    {"DBプロバイダ", "", "s", false},
-    {"DBデータソース", "", "s", false},
-    {"DBユーザーID", "", "s", false},
-    {"DBパスワード", "", "s", false},
-    {"DB_ACCESS2000", "Microsoft.Jet.OLEDB.4.0", "s", false},
-    {"DB_ORACLE", "MSDAORA", "s", false},
-    {"DB_SQLSERVER", "SQLOLEDB", "s", false},
-};
+#undef RAKUPO_COMMAND
+#undef RAKUPO_VARIABLE
 
 }  // namespace
 
-const Family kDatabaseFamily = {"databases", kCommands, kVariables};
+const Family kDatabaseFamily = {"databases", kCommands, {}};
 
 }  // namespace raku

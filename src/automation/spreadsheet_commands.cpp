@@ -147,17 +147,13 @@ void CmdGet(TRakuBase& r, Args& a) {
 void CmdPrint(TRakuBase&, Args&) { FailExcel(Text(Msg::ExcelNotAvailable, {Sj("エクセル印刷")})); }
 void CmdMacro(TRakuBase&, Args&) { FailExcel(Text(Msg::ExcelNotAvailable, {Sj("エクセルマクロ実行")})); }
 
+#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
+#define RAKUPO_VARIABLE(...)
 const CommandRow kSpreadsheetCommands[] = {
-    {"エクセル起動", "", "新しいブック(シート1枚)をメモリ上に作る", CmdStart},
-    {"エクセル開く", "?を", "ブック(.xlsx)かCSVファイル?を開く", CmdOpen},
-    {"エクセル保存", "?へ", "ブックを.xlsxファイル?へ保存する(開いたブックは変えたセルだけを書き換える)", CmdSave},
-    {"エクセルCSV形式保存", "?へ", "アクティブシートをCSVファイル?へ保存する", CmdSaveCsv},
-    {"エクセル終了", "", "ブックを保存せずに閉じる", CmdQuit},
-    {"エクセル印刷", "", "(この環境では使えない)", CmdPrint},
-    {"エクセル設定", "?を,?に", "セル(x,y)?に値?を設定する(=で始まれば数式)", CmdSet},
-    {"エクセル得る", "?を,?に", "セル(x,y)?の値を変数?に得る", CmdGet},
-    {"エクセルマクロ実行", "?を", "(この環境では使えない)", CmdMacro},
+#include "automation/spreadsheet_commands.inc"
 };
+#undef RAKUPO_COMMAND
+#undef RAKUPO_VARIABLE
 
 // ---- the word processor
 
@@ -176,17 +172,13 @@ constexpr char kWordInsert[] = "ワード文字挿入";
 constexpr char kWordBody[] = "ワード本文を得る";
 constexpr char kWordMacro[] = "ワードマクロ実行";
 
+#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
+#define RAKUPO_VARIABLE(...)
 const CommandRow kWordCommands[] = {
-    {kWordStart, "", "(この環境では使えない)", WordUnavailable<kWordStart>},
-    {kWordOpen, "?を", "(この環境では使えない)", WordUnavailable<kWordOpen>},
-    {kWordSave, "?へ", "(この環境では使えない)", WordUnavailable<kWordSave>},
-    {kWordQuit, "", "(この環境では使えない)", WordUnavailable<kWordQuit>},
-    {kWordPrint, "", "(この環境では使えない)", WordUnavailable<kWordPrint>},
-    {kWordBookmark, "?を,?に", "(この環境では使えない)", WordUnavailable<kWordBookmark>},
-    {kWordInsert, "?を", "(この環境では使えない)", WordUnavailable<kWordInsert>},
-    {kWordBody, "", "(この環境では使えない)", WordUnavailable<kWordBody>},
-    {kWordMacro, "?を", "(この環境では使えない)", WordUnavailable<kWordMacro>},
+#include "automation/word_commands.inc"
 };
+#undef RAKUPO_COMMAND
+#undef RAKUPO_VARIABLE
 
 }  // namespace
 

@@ -45,9 +45,33 @@ size_t UnconvertibleLength(Source kind, const char* s, size_t left) {
 
 // Converts with iconv; every source character that does not convert is
 // replaced by `replacement`, and its offset in `in` added to `replaced`.
+// Opening a converter loads and searches the converter tables: each thread
+// keeps the few it uses open, and each use starts from the initial state.
+iconv_t Converter(const char* to, const char* from) {
+  struct Open {
+    std::string to, from;
+    iconv_t cd;
+  };
+  struct OpenList : std::vector<Open> {
+    ~OpenList() {
+      for (Open& o : *this) iconv_close(o.cd);
+    }
+  };
+  static thread_local OpenList open;
+  for (Open& o : open) {
+    if (o.to == to && o.from == from) {
+      iconv(o.cd, nullptr, nullptr, nullptr, nullptr);
+      return o.cd;
+    }
+  }
+  iconv_t cd = iconv_open(to, from);
+  if (cd != reinterpret_cast<iconv_t>(-1)) open.push_back({to, from, cd});
+  return cd;
+}
+
 std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement, Source kind,
                     std::vector<std::size_t>* replaced = nullptr) {
-  iconv_t cd = iconv_open(to, from);
+  iconv_t cd = Converter(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
   std::string out;
   out.reserve(in.size() * 3 / 2 + 4);
@@ -70,7 +94,6 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
-  iconv_close(cd);
   return out;
 }
 

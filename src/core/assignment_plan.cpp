@@ -241,7 +241,7 @@ bool TRakuBase::RunPlannedAssignment() {
     // A first term typed as a number is handed on as its text: only a plain
     // number text reads back as that one number.
     if (i == 0 && TypeLetterOf(n->Info) == "e" && !IsPlainNumberText(text)) return false;
-    out = ToNumber(text);
+    out = n->NumberValue();
     return true;
   };
   auto apply = [](long double l, char op, long double r, long double& out) -> bool {
@@ -324,7 +324,14 @@ bool TRakuBase::RunPlannedAssignment() {
   THashNode* node = Words.FindRemembered(plan.targetLookup, plan.target, false);
   if (!node) node = NewVariable(plan.target);
   Cur += plan.source.size() - 1;
-  StoreWhole(node, plan.target, std::move(text), "e");
+  if (whole && node->Kind == KindVariable && !node->Reserved) {
+    // A whole number's text reads back as itself (a zero as the zero its text gives).
+    long double number = total == 0 ? ToNumber(text) : total;
+    node->SetNumberValue(std::move(text), number);
+    node->Info = "e";
+  } else {
+    StoreWhole(node, plan.target, std::move(text), "e");
+  }
   return true;
 }
 

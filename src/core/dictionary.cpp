@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/csvdb.h"
+#include "base/numbers.h"
 #include "base/sjis.h"
 #include "core/errors.h"
 #include "core/table_twin.h"
@@ -73,6 +74,16 @@ void THashNode::SetObj(void* obj) {
 void THashNode::WriteTableText() const {
   value_ = rare_->table->Text();
   textStale_ = false;
+  numberKept_ = false;
+}
+
+long double THashNode::NumberValue() const {
+  if (textStale_) WriteTableText();
+  if (!numberKept_) {
+    number_ = ToNumber(value_);
+    numberKept_ = true;
+  }
+  return number_;
 }
 
 void THashNode::DropTable() {
@@ -90,18 +101,21 @@ void THashNode::SetRow(std::size_t row, const std::string& rowCsv) {
   Table();
   rare_->table->SetRow(row, rowCsv);
   textStale_ = true;
+  numberKept_ = false;
 }
 
 void THashNode::SetCell(std::size_t col, std::size_t row, std::string value) {
   Table();
   rare_->table->SetCell(col, row, std::move(value));
   textStale_ = true;
+  numberKept_ = false;
 }
 
 void THashNode::RewriteTable() {
   Table();
   rare_->table->Rewrite();
   textStale_ = true;
+  numberKept_ = false;
 }
 
 void THashNode::CopyFrom(const THashNode* other) {

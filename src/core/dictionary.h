@@ -56,6 +56,7 @@ class THashNode {
     // Most words never keep a table (see Rare).
     if (rare_) DropTable();
     value_ = std::move(value);
+    numberKept_ = false;
   }
   // For changes in place; the caller edits the text itself.
   std::string& MutableValue() {
@@ -63,7 +64,18 @@ class THashNode {
       Value();
       DropTable();
     }
+    numberKept_ = false;
     return value_;
+  }
+  // The value's text read as a number (ToNumber), kept beside the text until
+  // the text changes, so a loop's counter is not read again at every use.
+  long double NumberValue() const;
+  // Sets the text together with the number it reads back as: `number` must
+  // be what ToNumber(text) gives.
+  void SetNumberValue(std::string text, long double number) {
+    SetValue(std::move(text));
+    number_ = number;
+    numberKept_ = true;
   }
   // The value read as a table, kept beside the text until the text changes,
   // so that A#i does not read the whole table again.
@@ -117,6 +129,9 @@ class THashNode {
   // The kept table has changed since value_ was written from it. (Declared
   // here, it fills the gap after Reserved.)
   mutable bool textStale_ = false;
+  // number_ is what value_ reads as (see NumberValue).
+  mutable bool numberKept_ = false;
+  mutable long double number_ = 0;
   mutable std::unique_ptr<Rare> rare_;
   mutable std::string value_;
 };

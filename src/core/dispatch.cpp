@@ -11,6 +11,7 @@
 #include "core/binding.h"
 #include "core/chars.h"
 #include "core/line_prefix.h"
+#include "core/modules.h"
 #include "core/raku.h"
 #include "core/word_steps.h"
 
@@ -273,7 +274,7 @@ void TRakuBase::Dispatch(THashNode* word) {
 }
 
 void TRakuBase::DispatchId(int id, const std::string& wordName, bool bind) {
-  if (id < 0 || id >= static_cast<int>(Commands.size()) || !Commands[id].handler) Fail(Msg::BrokenLink, {wordName});
+  if (id < 0 || id >= static_cast<int>(Commands.size()) || !Commands[id].Callable()) Fail(Msg::BrokenLink, {wordName});
   DispatchDef(Commands[id], bind);
 }
 
@@ -323,10 +324,28 @@ void TRakuBase::DispatchForeign(THashNode* word) {
   }
 }
 
+// Loads the module of a command's family and takes the handlers of all its
+// commands from the module's copy of the family's table.
+Handler TRakuBase::LoadModuleHandler(const CommandDef& def) {
+  const Family* family = def.family;
+  std::string symbol = std::string("rakupo_") + family->module + "_family";
+  auto lookup = reinterpret_cast<ModuleFamilyLookup>(ModuleSymbol(OpenModule(family->module), symbol.c_str()));
+  const Family* loaded = lookup(family->name);
+  if (!loaded || loaded->commands.size() != family->commands.size()) {
+    Fail(Msg::ModuleUnavailable, {family->module, family->name});
+  }
+  for (CommandDef& c : Commands) {
+    if (c.family == family) c.handler = loaded->commands[c.row].handler;
+  }
+  if (!loaded->commands[def.row].handler) Fail(Msg::BrokenLink, {def.name});
+  return loaded->commands[def.row].handler;
+}
+
 void TRakuBase::CallHandler(const CommandDef& def, std::vector<std::string> words, bool omitted, const ArgHint* hints) {
   Args args(*this, std::move(words), omitted, hints);
   try {
-    def.handler(*this, args);
+    Handler handler = def.handler ? def.handler : LoadModuleHandler(def);
+    handler(*this, args);
   } catch (const ERaku&) {
     throw MakeError(Text(Msg::CommandFailed, {def.name}));
   } catch (const EPlain& e) {
@@ -585,6 +604,10 @@ void TRakuBase::RegisterAll() {
       def.name = Utf8ToSjis(row.name);
       def.pattern = Utf8ToSjis(row.pattern);
       def.handler = row.handler;
+      if (f->module) {
+        def.family = f;
+        def.row = static_cast<std::uint32_t>(&row - f->commands.data());
+      }
       def.particles = PatternParticles(def.pattern);
       int id = static_cast<int>(Commands.size());
       Words.Add(std::make_unique<THashNode>(StripOkurigana(def.name), def.pattern, "", "", id, KindCommand, true));

@@ -195,7 +195,7 @@ bool TRakuBase::RepeatLoopInPlace() {
       if (f->Counter == f->Limit) return false;
       f->Counter += 1;
       if (THashNode* v = Words.FindAny(f->CounterName, false)) {
-        v->SetValue(IntText(f->Counter));
+        SetCountText(v, f->Counter);
         v->Info = "e";
       }
       break;
@@ -215,8 +215,17 @@ bool TRakuBase::RepeatLoopInPlace() {
 }
 
 void TRakuBase::CountPass(std::int64_t pass) {
-  CountWord->SetValue(IntText(pass));
+  SetCountText(CountWord, pass);
   CountWord->Info = "e";
+}
+
+// A whole number of fewer than 16 digits reads back from its text as itself.
+void TRakuBase::SetCountText(THashNode* v, std::int64_t count) {
+  constexpr std::int64_t kExact = 999999999999999;
+  if (count >= -kExact && count <= kExact)
+    v->SetNumberValue(IntText(count), static_cast<long double>(count));
+  else
+    v->SetValue(IntText(count));
 }
 
 void TRakuBase::CheckRunControl() {
@@ -412,9 +421,9 @@ void TRakuBase::EnterEvent(const char* target) {
     f.ExitPos = target;
     f.FileName = SourceName;
     f.ExitLine = LineNo;
-    f.Interrupted = std::make_shared<const InterruptedResults>(InterruptedResults{
-        ResultWord->Value(), ResultWord->Info, ThatWord ? ThatWord->Value() : std::string(),
-        ThatWord ? ThatWord->Info : std::string()});
+    f.Interrupted = std::make_shared<const InterruptedResults>(
+        InterruptedResults{ResultWord->Value(), ResultWord->Info, ThatWord ? ThatWord->Value() : std::string(),
+                           ThatWord ? ThatWord->Info : std::string()});
     RunStack.Push(std::move(f));
     Cur = target;
     return;

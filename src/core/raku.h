@@ -194,6 +194,7 @@ class TRakuBase {
   void CheckRunControl();
   bool RepeatLoopInPlace();
   // 回数 := the pass just begun.
+  void SetCountText(THashNode* v, std::int64_t count);
   void CountPass(std::int64_t pass);
   TRunControl ReadBlock();
   void CallLabel(THashNode* label);
@@ -338,6 +339,7 @@ class TRakuBase {
   // Runs a word of the DLL-function kind on the statement's words.
   void DispatchForeign(THashNode* word);
   // Runs a command's handler on its bound words; its failure names the command.
+  Handler LoadModuleHandler(const CommandDef& def);
   void CallHandler(const CommandDef& def, std::vector<std::string> words, bool omitted,
                    const ArgHint* hints = nullptr);
   // A statement whose command left words unbound is an error on its line.

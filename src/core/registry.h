@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace raku {
@@ -19,6 +20,9 @@ struct CommandRow {
   const char* pattern;      // e.g. "?を,?から"
   const char* description;  // one line
   Handler handler;          // aliases repeat the handler of their command
+  // In the executable's copy of a module family's table, where the handler
+  // is not yet loaded: the handler's name, which tells aliases apart.
+  const char* handlerName = nullptr;
 };
 
 // A built-in variable or constant. `compute`, when set, gives the value at
@@ -35,7 +39,28 @@ struct Family {
   const char* name;
   std::span<const CommandRow> commands;
   std::span<const VariableRow> variables;
+  // Set for a family whose handlers live in a module (core/modules.h): the
+  // table here names the commands, and the module's copy of the same table,
+  // asked for by family name, brings the handlers when one of its commands
+  // first runs.
+  const char* module = nullptr;
 };
+
+// What every module exports as rakupo_<module>_family: its family of that
+// name, or nullptr. RAKUPO_MODULE_FAMILIES(module, &kFamily, ...) writes it.
+using ModuleFamilyLookup = const Family* (*)(const char* name);
+#define RAKUPO_MODULE_FAMILIES(module, ...)                                     \
+  extern "C" const ::raku::Family* rakupo_##module##_family(const char* name) { \
+    for (const ::raku::Family* f : {__VA_ARGS__})                               \
+      if (std::string_view(f->name) == name) return f;                          \
+    return nullptr;                                                             \
+  }
+
+// Expands a module family's table file (name.inc: RAKUPO_COMMAND and
+// RAKUPO_VARIABLE lines) into rows: with handlers in the module, with their
+// names in the executable.
+#define RAKUPO_HANDLER_ROW(name, pattern, description, handler) {name, pattern, description, handler},
+#define RAKUPO_NAMED_ROW(name, pattern, description, handler) {name, pattern, description, nullptr, #handler},
 
 // What a word of the DLL-function kind calls (its THashNode::Obj): made and
 // owned by the family that declared the word. The arguments are bound to
@@ -52,6 +77,11 @@ struct CommandDef {
   std::string pattern;                 // Shift-JIS
   std::vector<std::string> particles;  // one per slot, Shift-JIS
   Handler handler = nullptr;
+  // A command of a module family whose handler is loaded on first use.
+  const Family* family = nullptr;
+  std::uint32_t row = 0;
+
+  bool Callable() const { return handler || (family && family->module); }
 };
 
 }  // namespace raku

@@ -165,7 +165,7 @@ void PrepareBinding(TRakuBase& r, StatementPlan& plan) {
   int id = node->Tag;
   if (id < 0 || id >= static_cast<int>(r.Commands.size())) return;
   const CommandDef& def = r.Commands[id];
-  if (!def.handler || node->Args() != def.pattern) return;
+  if (!def.Callable() || node->Args() != def.pattern) return;
   const std::size_t n = def.particles.size();
   std::vector<std::string> words;
   std::vector<std::size_t> tokenOf;
@@ -247,7 +247,7 @@ bool TRakuBase::RunPlannedStatement() {
   if (plan.command) {
     THashNode* node = Words.FindRemembered(plan.commandLookup, words.back(), true);
     int id = plan.commandId;
-    if (node == plan.command && node->Kind == KindCommand && node->Tag == id && Commands[id].handler &&
+    if (node == plan.command && node->Kind == KindCommand && node->Tag == id && Commands[id].Callable() &&
         node->Args() == Commands[id].pattern) {
       const std::size_t n = plan.slotToken.size();
       std::vector<std::string> bound(n);

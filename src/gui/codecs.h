@@ -29,12 +29,12 @@ DecodeError DecodeIco(const Bytes& bytes, Picture& out);
 Bytes EncodeIco(const Picture& p);
 inline constexpr int kIconSize = 32;
 
-// PNG through libpng: any form read (alpha goes into the fourth byte of a
+// PNG through libpng (in the canvas module): any form read (alpha goes into the fourth byte of a
 // 32-bit picture); written as 8-bit RGB.
 DecodeError DecodePng(const Bytes& bytes, Picture& out);
 bool EncodePng(const Picture& p, Bytes& out);
 
-// JPEG through libjpeg; quality 1 to 100.
+// JPEG through libjpeg (in the canvas module); quality 1 to 100.
 DecodeError DecodeJpeg(const Bytes& bytes, Picture& out);
 bool EncodeJpeg(const Picture& p, int quality, Bytes& out);
 

@@ -63,17 +63,17 @@ void CmdLine(TRakuBase& r, Args& a) {
   } else {
     ReadPoint(r, a, 0, x1, y1);
   }
-  OnSurface(MainSurface(r), [&](Canvas& c) { DrawLine(c, CurrentPen(r), CurrentBrush(r), x1, y1, x2, y2); });
+  OnSurface(MainSurface(r), [&](Canvas& c) { c.Line(CurrentPen(r), CurrentBrush(r), x1, y1, x2, y2); });
 }
 
 void CmdRectangle(TRakuBase& r, Args& a) {
   auto k = Corners(r, a, 0, a.Omitted());
-  OnSurface(MainSurface(r), [&](Canvas& c) { DrawRectangle(c, CurrentPen(r), CurrentBrush(r), k[0], k[1], k[2], k[3]); });
+  OnSurface(MainSurface(r), [&](Canvas& c) { c.Rectangle(CurrentPen(r), CurrentBrush(r), k[0], k[1], k[2], k[3]); });
 }
 
 void CmdEllipse(TRakuBase& r, Args& a) {
   auto k = Corners(r, a, 0, a.Omitted());
-  OnSurface(MainSurface(r), [&](Canvas& c) { DrawEllipse(c, CurrentPen(r), CurrentBrush(r), k[0], k[1], k[2], k[3]); });
+  OnSurface(MainSurface(r), [&](Canvas& c) { c.Ellipse(CurrentPen(r), CurrentBrush(r), k[0], k[1], k[2], k[3]); });
 }
 
 void CmdRoundRect(TRakuBase& r, Args& a) {
@@ -81,13 +81,13 @@ void CmdRoundRect(TRakuBase& r, Args& a) {
   int cw, ch;
   ReadPoint(r, a, 2, cw, ch);
   OnSurface(MainSurface(r),
-            [&](Canvas& c) { DrawRoundRect(c, CurrentPen(r), CurrentBrush(r), k[0], k[1], k[2], k[3], cw, ch); });
+            [&](Canvas& c) { c.RoundRect(CurrentPen(r), CurrentBrush(r), k[0], k[1], k[2], k[3], cw, ch); });
 }
 
 void CmdPolygon(TRakuBase& r, Args& a) {
   Points points = ReadPoints(r, a.Text(0));
   if (points.size() < 3) Fail(Msg::PolygonTooFew);
-  OnSurface(MainSurface(r), [&](Canvas& c) { DrawPolygon(c, CurrentPen(r), CurrentBrush(r), points); });
+  OnSurface(MainSurface(r), [&](Canvas& c) { c.Polygon(CurrentPen(r), CurrentBrush(r), points); });
 }
 
 // ---- figures on a picture (the part named first)
@@ -96,19 +96,19 @@ void CmdLineOn(TRakuBase& r, Args& a) {
   int x1, y1, x2, y2;
   ReadPoint(r, a, 1, x1, y1);
   ReadPoint(r, a, 2, x2, y2);
-  OnSurface(s, [&](Canvas& c) { DrawLine(c, CurrentPen(r), CurrentBrush(r), x1, y1, x2, y2); });
+  OnSurface(s, [&](Canvas& c) { c.Line(CurrentPen(r), CurrentBrush(r), x1, y1, x2, y2); });
 }
 
 void CmdRectangleOn(TRakuBase& r, Args& a) {
   Surface s = PictureSurface(r, a.Text(0));
   auto k = Corners(r, a, 1, false);
-  OnSurface(s, [&](Canvas& c) { DrawRectangle(c, CurrentPen(r), CurrentBrush(r), k[0], k[1], k[2], k[3]); });
+  OnSurface(s, [&](Canvas& c) { c.Rectangle(CurrentPen(r), CurrentBrush(r), k[0], k[1], k[2], k[3]); });
 }
 
 void CmdEllipseOn(TRakuBase& r, Args& a) {
   Surface s = PictureSurface(r, a.Text(0));
   auto k = Corners(r, a, 1, false);
-  OnSurface(s, [&](Canvas& c) { DrawEllipse(c, CurrentPen(r), CurrentBrush(r), k[0], k[1], k[2], k[3]); });
+  OnSurface(s, [&](Canvas& c) { c.Ellipse(CurrentPen(r), CurrentBrush(r), k[0], k[1], k[2], k[3]); });
 }
 
 void CmdRoundRectOn(TRakuBase& r, Args& a) {
@@ -116,14 +116,14 @@ void CmdRoundRectOn(TRakuBase& r, Args& a) {
   auto k = Corners(r, a, 1, false);
   int cw, ch;
   ReadPoint(r, a, 3, cw, ch);
-  OnSurface(s, [&](Canvas& c) { DrawRoundRect(c, CurrentPen(r), CurrentBrush(r), k[0], k[1], k[2], k[3], cw, ch); });
+  OnSurface(s, [&](Canvas& c) { c.RoundRect(CurrentPen(r), CurrentBrush(r), k[0], k[1], k[2], k[3], cw, ch); });
 }
 
 void CmdPolygonOn(TRakuBase& r, Args& a) {
   Surface s = PictureSurface(r, a.Text(0));
   Points points = ReadPoints(r, a.Text(1));
   if (points.size() < 3) Fail(Msg::PolygonDrawTooFew);
-  OnSurface(s, [&](Canvas& c) { DrawPolygon(c, CurrentPen(r), CurrentBrush(r), points); });
+  OnSurface(s, [&](Canvas& c) { c.Polygon(CurrentPen(r), CurrentBrush(r), points); });
 }
 
 // ---- pixels
@@ -142,7 +142,7 @@ void CmdSetPixel(TRakuBase& r, Args& a) {
   int x, y;
   ReadPoint(r, a, 1, x, y);
   if (!s.canvas) return;  // a part without a canvas: nothing to set
-  OnSurface(s, [&](Canvas& c) { SetPixel(c, x, y, CurrentPen(r).colour); });
+  OnSurface(s, [&](Canvas& c) { c.SetPixel(x, y, CurrentPen(r).colour); });
 }
 
 void CmdPixelColour(TRakuBase& r, Args& a) {

@@ -57,7 +57,7 @@ void MainWindow::Clear(std::uint32_t colour) {
 
 void MainWindow::Materialise() {
   if (canvas_) return;
-  canvas_ = std::make_unique<Canvas>(startWidth_, startHeight_, startBackground_);
+  canvas_ = NewCanvas(startWidth_, startHeight_, startBackground_);
   std::vector<std::function<void(MainWindow&)>> drawings;
   drawings.swap(deferred_);
   for (auto& d : drawings) d(*this);

@@ -1,12 +1,11 @@
 // A picture as the filters and codecs see it: rows from the top, each pixel
-// blue, green, red (and a fourth byte in 32-bit pictures). Canvases are Cairo
-// surfaces; a picture goes to and from one only through picture_cairo.
+// blue, green, red (and a fourth byte in 32-bit pictures). Canvases hold
+// their own pixels; a picture goes to and from a Cairo canvas only through
+// cairo/picture_cairo.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
-
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace raku {
 
@@ -50,12 +49,5 @@ bool MakePicture(Picture& out, int width, int height, int bits, std::uint32_t co
 Picture WithBits(const Picture& p, int bits);
 // Copies `src` onto `dst` with its top-left corner at (x,y), clipped.
 void Blit(const Picture& src, Picture& dst, int x, int y);
-
-// ---- Cairo (picture_cairo.cpp)
-// A new RGB24 image surface holding the picture; the caller destroys it.
-cairo_surface_t* SurfaceOfPicture(const Picture& p);
-// The pixels of an image surface as a 32-bit picture (the fourth byte is the
-// surface's own: 0xFF on opaque surfaces).
-Picture PictureOfSurface(cairo_surface_t* surface);
 
 }  // namespace raku

@@ -1,18 +1,15 @@
 // Pictures as wholes: copies (whole, partial, semi-transparent), resizing,
 // saving, window capture, icons out of programs, pixel formats, the colour
 // helpers, the font list, and text on pictures.
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
-#include <chrono>
-#include <set>
-#include <thread>
+#include <cstdlib>
 
 #include "base/encoding.h"
 #include "base/sjis.h"
 #include "base/numbers.h"
 #include "core/args.h"
 #include "core/file_search.h"
+#include "core/modules.h"
 #include "core/raku.h"
 #include "core/textutil.h"
 #include "gui/canvas.h"
@@ -28,7 +25,6 @@
 #include "gui/surfaces.h"
 #include "gui/text_style.h"
 #include "os/ospath.h"
-#include "os/x11_desktop.h"
 
 namespace raku {
 
@@ -147,32 +143,22 @@ void CmdCapture(TRakuBase& r, Args& a) {
     if (target.kind == SurfaceKind::None) Fail(Msg::ObjectNotFound, {name});
     if (!target.canvas) Fail(Msg::NotAnImage, {name});
   }
-  // Without an X display no window can be found: nothing happens.
-  std::unique_ptr<X11Desktop> desktop = X11Desktop::Open();
-  if (!desktop) return;
-  unsigned long id = 0;
-  if (title != Sj("デスクトップ")) {
-    std::string wanted = SjisToUtf8(title);
-    bool found = false;
-    for (const DesktopWindow& w : desktop->Windows())
-      if (w.title == wanted) {
-        desktop->RequestActivation(w.id);
-        found = true;
-        break;
-      }
-    if (!found) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    r.host.ProcessEvents();
-    id = desktop->ActiveWindow();
-    if (!id) return;
-  }
+  // Through the desktop module (Xlib): without an X display no window can
+  // be found, and nothing happens.
+  using Capture = int (*)(const char*, void (*)(void*), void*, std::uint32_t**, int*, int*);
+  auto capture = reinterpret_cast<Capture>(ModuleSymbol(OpenModule("desktop"), "rakupo_desktop_capture"));
+  std::string wanted = SjisToUtf8(title);
+  bool desktop = title == Sj("デスクトップ");
+  std::uint32_t* pixels = nullptr;
   int w = 0, h = 0;
-  std::vector<std::uint32_t> pixels;
-  if (!desktop->Capture(id, w, h, pixels)) return;
+  auto settle = [](void* host) { static_cast<Host*>(host)->ProcessEvents(); };
+  if (!capture(desktop ? nullptr : wanted.c_str(), settle, &r.host, &pixels, &w, &h)) return;
   Picture p;
-  if (!MakePicture(p, w, h, 24)) return;
-  for (int y = 0; y < h; ++y)
+  bool made = MakePicture(p, w, h, 24);
+  for (int y = 0; made && y < h; ++y)
     for (int x = 0; x < w; ++x) p.SetColour(x, y, pixels[static_cast<std::size_t>(y) * w + x]);
+  std::free(pixels);
+  if (!made) return;
   target.canvas->PutPicture(p, 0, 0);
   Show(target);
   r.host.ProcessEvents();
@@ -207,20 +193,8 @@ void CmdChangeBits(TRakuBase& r, Args& a) {
 }
 
 void CmdFontList(TRakuBase& r, Args&) {
-  FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-  FcFontSet* set = FcFontList(FontConfig(), pattern, objects);
-  std::set<std::string> names;
-  for (int i = 0; set && i < set->nfont; ++i) {
-    FcChar8* family = nullptr;
-    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch) names.insert(Utf8ToSjis(reinterpret_cast<char*>(family)));
-  }
-  for (const auto& alias : FontAliases()) names.insert(Sj(alias.windowsName));
-  if (set) FcFontSetDestroy(set);
-  FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
   std::string out;
-  for (const auto& n : names) out += n + "\r\n";
+  for (const auto& n : InstalledFontFamilies()) out += Utf8ToSjis(n) + "\r\n";
   r.SetResult(out, "s");
 }
 

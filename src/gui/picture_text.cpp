@@ -23,9 +23,9 @@ void DrawSmoothLine(Canvas& target, int x, int y, const std::string& line, const
       int tx = x + i, ty = y + j;
       if (tx >= 0 && ty >= 0 && tx < under.width && ty < under.height) small.SetColour(i + 1, j + 1, under.ColourAt(tx, ty));
     }
-  Canvas big(3 * sw, 3 * sh, 0);
-  big.DrawText(3, 3, line, large, 0xFFFFFF, false);
-  Picture coverage = big.GetPicture();
+  std::unique_ptr<Canvas> big = NewCanvas(3 * sw, 3 * sh, 0);
+  big->DrawText(3, 3, line, large, 0xFFFFFF, false);
+  Picture coverage = big->GetPicture();
   std::uint32_t text[3] = {colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF};  // blue, green, red
   for (int j = 1; j < sh - 1; ++j)
     for (int i = 1; i < sw - 1; ++i) {

@@ -158,19 +158,19 @@ void Figure(TRakuBase& r, Args& a, F draw) {
 
 void CmdPrinterLine(TRakuBase& r, Args& a) {
   Figure(r, a, [](Canvas& c, const Pen& pen, int x1, int y1, int x2, int y2) {
-    DrawLine(c, pen, kPrinterBrush, x1, y1, x2, y2);
+    c.Line(pen, kPrinterBrush, x1, y1, x2, y2);
   });
 }
 
 void CmdPrinterRectangle(TRakuBase& r, Args& a) {
   Figure(r, a, [](Canvas& c, const Pen& pen, int x1, int y1, int x2, int y2) {
-    DrawRectangle(c, pen, kPrinterBrush, x1, y1, x2, y2);
+    c.Rectangle(pen, kPrinterBrush, x1, y1, x2, y2);
   });
 }
 
 void CmdPrinterEllipse(TRakuBase& r, Args& a) {
   Figure(r, a, [](Canvas& c, const Pen& pen, int x1, int y1, int x2, int y2) {
-    DrawEllipse(c, pen, kPrinterBrush, x1, y1, x2, y2);
+    c.Ellipse(pen, kPrinterBrush, x1, y1, x2, y2);
   });
 }
 
@@ -192,15 +192,13 @@ void CmdPrinterPicture(TRakuBase& r, Args& a) {
 void CmdPrinterTextWidth(TRakuBase& r, Args& a) {
   PrinterDevice& p = PrinterOf(r);
   std::string text = a.Text(0);
-  Canvas probe(1, 1, 0xFFFFFF);
-  r.SetResultInt(probe.TextExtent(text, PrinterFont(r, p)).width);
+  r.SetResultInt(NewCanvas(1, 1, 0xFFFFFF)->TextExtent(text, PrinterFont(r, p)).width);
 }
 
 void CmdPrinterTextHeight(TRakuBase& r, Args& a) {
   PrinterDevice& p = PrinterOf(r);
   std::string text = a.Text(0);
-  Canvas probe(1, 1, 0xFFFFFF);
-  r.SetResultInt(probe.TextExtent(text, PrinterFont(r, p)).height);
+  r.SetResultInt(NewCanvas(1, 1, 0xFFFFFF)->TextExtent(text, PrinterFont(r, p)).height);
 }
 
 const CommandRow kCommands[] = {

@@ -105,22 +105,16 @@ void CmdPlayMml(TRakuBase& r, Args& a) {
   PlayFile(r, Utf8ToSjis(file), MidiDurationMs(events));
 }
 
+#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
+#define RAKUPO_VARIABLE(...)
 const CommandRow kCommands[] = {
-    {"演奏", "?を", "音声や音楽のファイルを演奏する", CmdPlay},
-    {"繰り返し演奏", "?を", "音声や音楽のファイルを繰り返し演奏する", CmdPlayRepeated},
-    {"演奏停止", "", "演奏を止める", CmdStop},
-    {"演奏状態", "", "演奏の状態(未設定|停止中|演奏中|一時停止|再生待ち…)を得る", CmdState},
-    {"MCI送信", "?を", "MCIコマンド(open|play|stop|close|status)を送り返事を得る", CmdMci},
-    {"BEEP", "", "ビープ音を鳴らす", CmdBeep},
-    {"MML演奏", "?を", "MMLで書いた音楽を演奏する", CmdPlayMml},
+#include "media/media_commands.inc"
 };
-
-const VariableRow kVariables[] = {
-    {"演奏繰り返し", "0", "1なら演奏を繰り返すs", false},
-};
+#undef RAKUPO_COMMAND
+#undef RAKUPO_VARIABLE
 
 }  // namespace
 
-const Family kMediaFamily = {"media", kCommands, kVariables};
+const Family kMediaFamily = {"media", kCommands, {}};
 
 }  // namespace raku

@@ -256,34 +256,16 @@ void CmdFolderUpload(TRakuBase& r, Args& a) {
   UploadTree(r, client, local);
 }
 
+#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
+#define RAKUPO_VARIABLE(...)
 const CommandRow kCommands[] = {
-    {"FTP接続", "", "FTPホストへFTPユーザーIDとFTPパスワードで接続する", CmdConnect},
-    {"FTP切断", "", "FTPの接続を切る", CmdDisconnect},
-    {"FTPアップロード", "?を,?へ", "ファイル?をFTPサーバーの?へ送る", CmdUpload},
-    {"FTPダウンロード", "?を,?へ", "FTPサーバーのファイル?をファイル?へ受け取る(上書きしない)", CmdDownload},
-    {"FTPファイル名変更", "?から,?へ", "FTPサーバーのファイル?の名前を?へ変える", CmdRename},
-    {"FTP作業フォルダ", "?へ", "FTPサーバーの作業フォルダを?へ変える", CmdChangeFolder},
-    {"FTP親フォルダ移動", "", "FTPサーバーの親フォルダへ移る", CmdParentFolder},
-    {"FTPフォルダ作成", "?の", "FTPサーバーにフォルダ?を作る", CmdMakeFolder},
-    {"FTPファイル削除", "?の", "FTPサーバーのファイル?を消す", CmdDeleteFile},
-    {"FTPフォルダ削除", "?の", "FTPサーバーのフォルダ?を消す", CmdRemoveFolder},
-    {"FTPファイル属性変更", "?を,?に", "FTPサーバーのファイル?の属性を?に変える(chmod)", CmdChmod},
-    {"FTP転送モード", "?の", "転送モードを?にする(「バイナリ」か「アスキー」)", CmdTransferMode},
-    {"FTPファイル列挙", "?の", "FTPサーバーの?のファイル名を列挙する", CmdNameList},
-    {"FTPフォルダ列挙", "?の", "FTPサーバーの作業フォルダのフォルダを?(ワイルドカード)で列挙する", CmdFolderList},
-    {"FTPファイル情報", "?の", "FTPサーバーの?の詳しい一覧を得る", CmdFileInfo},
-    {"FTPフォルダアップロード", "?を,?へ", "フォルダ?を中身ごとFTPサーバーのフォルダ?へ送る", CmdFolderUpload},
+#include "net/ftp_commands.inc"
 };
-
-const VariableRow kVariables[] = {
-    {"FTPホスト", "", "s", false},
-    {"FTPユーザーID", "", "s", false},
-    {"FTPパスワード", "", "s", false},
-    {"FTP接続方式", "", "s", false},
-};
+#undef RAKUPO_COMMAND
+#undef RAKUPO_VARIABLE
 
 }  // namespace
 
-const Family kFtpFamily = {"ftp", kCommands, kVariables};
+const Family kFtpFamily = {"ftp", kCommands, {}};
 
 }  // namespace raku

@@ -35,17 +35,16 @@ void CmdHttpPost(TRakuBase& r, Args& a) {
   r.SetResult(std::move(response), "s");
 }
 
+#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
+#define RAKUPO_VARIABLE(...)
 const CommandRow kCommands[] = {
-    {"HTTPダウンロード", "?を,?へ", "URL?をファイル?へダウンロードする", CmdHttpDownload},
-    {"HTTPポスト", "?を,?へ", "「名前=値」の行?をURL?へフォームとして送り、返答を得る", CmdHttpPost},
+#include "net/http_commands.inc"
 };
-
-const VariableRow kVariables[] = {
-    {"進行度表示ダイアログ", "1", "s", false},
-};
+#undef RAKUPO_COMMAND
+#undef RAKUPO_VARIABLE
 
 }  // namespace
 
-const Family kHttpFamily = {"http", kCommands, kVariables};
+const Family kHttpFamily = {"http", kCommands, {}};
 
 }  // namespace raku

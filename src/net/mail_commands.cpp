@@ -145,20 +145,16 @@ void CmdSendMail(TRakuBase& r, Args&) {
   if (outcome.code != CURLE_OK) Fail(Msg::MailSendError, {Sj("送信に失敗。") + Utf8ToSjis(outcome.message)});
 }
 
+#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
+#define RAKUPO_VARIABLE(...)
 const CommandRow kCommands[] = {
-    {"メール送信", "", "メールの変数にしたがってメールを一通送る", CmdSendMail},
+#include "net/mail_commands.inc"
 };
-
-const VariableRow kVariables[] = {
-    {"メールホスト", "", "s", false},   {"メールID", "", "s", false},       {"メールパスワード", "", "s", false},
-    {"メールタイトル", "", "s", false}, {"メール本文", "", "s", false},     {"メール添付ファイル", "", "s", false},
-    {"メール送信先", "", "s", false},   {"メールBCC", "", "s", false},      {"メールCC", "", "s", false},
-    {"メール送信元", "", "s", false},   {"メール送信者名", "", "s", false}, {"メールサーバーから削除", "1", "s", false},
-    {"メール認証方式", "", "s", false},
-};
+#undef RAKUPO_COMMAND
+#undef RAKUPO_VARIABLE
 
 }  // namespace
 
-const Family kMailFamily = {"mail", kCommands, kVariables};
+const Family kMailFamily = {"mail", kCommands, {}};
 
 }  // namespace raku

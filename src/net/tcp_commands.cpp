@@ -361,39 +361,16 @@ void CmdIpAddress(TRakuBase& r, Args& a) {
   r.SetResult(Ipv4Text(address), "s");
 }
 
+#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
+#define RAKUPO_VARIABLE(...)
 const CommandRow kCommands[] = {
-    {"TCP接続", "?へ", "TCPサーバー?へ接続する(TCPポートのポートへ)", CmdTcpConnect},
-    {"TCP切断", "", "TCPの接続を閉じる", CmdTcpDisconnect},
-    {"TCP接続状態", "", "TCPの接続状態を文字列で得る", CmdTcpStatus},
-    {"TCP送信", "?を", "文字列?をTCPでサーバーへ送る", CmdTcpSend},
-    {"TCP受信処理設定", "?に", "データが届いたときに飛ぶラベル?を決める(空で解除)", CmdTcpReceiveLabel},
-    {"TCPサーバー起動", "", "TCPポートでTCPサーバーを始める", CmdServerStart},
-    {"TCPサーバー終了", "", "TCPサーバーを止める", CmdServerStop},
-    {"TCPサーバー接続先列挙", "", "TCPサーバーにつながっている相手を列挙する", CmdServerClients},
-    {"TCPサーバーから送信", "?へ,?を", "TCPサーバーにつながった相手?へ文字列?を送る", CmdServerSend},
-    {"TCPサーバーから切断", "?を", "TCPサーバーにつながった相手?との接続を閉じる", CmdServerDisconnect},
-    {"TCPサーバー受信処理設定", "?に", "相手からデータが届いたときに飛ぶラベル?を決める(空で解除)",
-     CmdServerReceiveLabel},
-    {"TCPサーバー接続処理設定", "?に", "相手がつながったときに飛ぶラベル?を決める(空で解除)", CmdServerConnectLabel},
-    {"ネットワークドメイン列挙", "", "ネットワークのドメインを列挙する(この版では空)", CmdEmptyList},
-    {"ネットワークコンピューター列挙", "?の", "ドメイン?のコンピューターを列挙する(この版では空)", CmdEmptyList},
-    {"ネットワークコンピューター列挙ドメイン付き", "?の",
-     "ドメイン?のコンピューターをドメイン付きで列挙する(この版では空)", CmdEmptyList},
-    {"共有フォルダ列挙", "?の", "コンピューター?の共有フォルダを列挙する(この版では空)", CmdEmptyList},
-    {"ユーザー名取得", "", "ログインしているユーザーの名前を得る", CmdUserName},
-    {"コンピューター名取得", "", "このコンピューターの名前を得る", CmdComputerName},
-    {"IPアドレス取得", "?の", "ホスト?のIPv4アドレスを得る(引けなければ(N/A))", CmdIpAddress},
+#include "net/tcp_commands.inc"
 };
-
-const VariableRow kVariables[] = {
-    {"TCPポート", "", "s", false},
-    {"TCPサービス名", "", "s", false},
-    {"TCP文字列", "", "s", false},
-    {"TCP送信元", "", "s", false},
-};
+#undef RAKUPO_COMMAND
+#undef RAKUPO_VARIABLE
 
 }  // namespace
 
-const Family kTcpFamily = {"tcp", kCommands, kVariables};
+const Family kTcpFamily = {"tcp", kCommands, {}};
 
 }  // namespace raku

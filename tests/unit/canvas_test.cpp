@@ -45,7 +45,8 @@ TEST(Colour, NumbersHaveRedInTheLowByte) {
 }
 
 TEST(Canvas, ResizeKeepsThePictureAndCropsForGood) {
-  Canvas c(40, 30, kBlue);
+  std::unique_ptr<Canvas> made = NewCanvas(40, 30, kBlue);
+  Canvas& c = *made;
   EXPECT_EQ(c.PixelAt(0, 0), kBlue);
   EXPECT_EQ(c.PixelAt(39, 29), kBlue);
   c.Resize(60, 50, kRed);
@@ -100,9 +101,9 @@ class MainCanvas : public ::testing::Test {
   MainWindow& W() { return MainWindowOf(r); }
   // The line step of the default font: 1.2 times the height of "あ".
   int Step() {
-    Canvas probe(10, 10, kWhite);
+    std::unique_ptr<Canvas> probe = NewCanvas(10, 10, kWhite);
     ResolvedFont f = ResolveFontDescription(Utf8ToSjis("ＭＳ ゴシック"), "12");
-    return static_cast<int>(std::trunc(1.2 * probe.TextExtent(Utf8ToSjis("あ"), f).height));
+    return static_cast<int>(std::trunc(1.2 * probe->TextExtent(Utf8ToSjis("あ"), f).height));
   }
   // Columns holding a pixel other than `background` within rows [top, bottom).
   std::pair<int, int> InkColumns(int top, int bottom, std::uint32_t background) {
@@ -258,16 +259,16 @@ TEST(PictureText, SmoothedTextBlendsAndPlainTextDoesNot) {
       for (int x = 0; x < c.Width(); ++x) seen.insert(c.PixelAt(x, y));
     return seen;
   };
-  Canvas plain(120, 40, kWhite), smooth(120, 40, kWhite);
-  plain.DrawText(5, 5, Utf8ToSjis("あいう"), f, kBlue, false);
-  DrawSmoothLine(smooth, 5, 5, Utf8ToSjis("あいう"), f, kBlue);
-  auto p = colours(plain), s = colours(smooth);
+  std::unique_ptr<Canvas> plain = NewCanvas(120, 40, kWhite), smooth = NewCanvas(120, 40, kWhite);
+  plain->DrawText(5, 5, Utf8ToSjis("あいう"), f, kBlue, false);
+  DrawSmoothLine(*smooth, 5, 5, Utf8ToSjis("あいう"), f, kBlue);
+  auto p = colours(*plain), s = colours(*smooth);
   EXPECT_EQ(p, (std::set<std::uint32_t>{kWhite, kBlue}));
   EXPECT_GT(s.size(), 3u);
   EXPECT_TRUE(s.count(kWhite));
   // Only blues between white and blue: red and green fall together.
   for (std::uint32_t c : s) EXPECT_EQ(c & 0xFF, c >> 8 & 0xFF) << std::hex << c;
-  EXPECT_EQ(smooth.PixelAt(2, 2), kWhite);  // left of and above the text: untouched
+  EXPECT_EQ(smooth->PixelAt(2, 2), kWhite);  // left of and above the text: untouched
 }
 
 }  // namespace

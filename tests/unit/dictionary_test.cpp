@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/encoding.h"
+#include "base/numbers.h"
 #include "core/errors.h"
 
 namespace raku {
@@ -504,6 +506,35 @@ TEST(THashRaku, RememberedLookupsFollowEveryChange) {
         ASSERT_EQ(expected->Value(), w.FindRemembered(p.memo, p.name, p.normalise)->Value());
       }
     }
+  }
+}
+
+// The number kept beside a word's text is always what reading the text gives,
+// whichever way the text changed.
+TEST(THashNode, NumberValueAlwaysReadsTheCurrentText) {
+  auto n = THashNode::Variable("A", "12", -1, false);
+  EXPECT_EQ(n->NumberValue(), 12.0L);
+  struct Change {
+    const char* what;
+    std::function<void(THashNode&)> apply;
+  };
+  const Change changes[] = {
+      {"SetValue", [](THashNode& v) { v.SetValue("0A"); }},
+      {"MutableValue", [](THashNode& v) { v.MutableValue() += "5"; }},
+      {"SetNumberValue", [](THashNode& v) { v.SetNumberValue("7", 7); }},
+      {"SetRow", [](THashNode& v) { v.SetRow(0, "3.5"); }},
+      {"SetCell", [](THashNode& v) { v.SetCell(0, 0, "-2"); }},
+      {"SetValue after a table", [](THashNode& v) { v.SetValue("1e5"); }},
+      {"CopyFrom",
+       [](THashNode& v) {
+         auto other = THashNode::Variable("B", " 12", -1, false);
+         v.CopyFrom(other.get());
+       }},
+  };
+  for (const Change& c : changes) {
+    n->NumberValue();  // keep a number from the text before the change
+    c.apply(*n);
+    EXPECT_EQ(n->NumberValue(), ToNumber(n->Value())) << c.what << ": " << n->Value();
   }
 }
 

@@ -1,4 +1,4 @@
-#include "system/key_text.h"
+#include "desktop/key_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "os/x11_desktop.h"
+#include "desktop/x11_desktop.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>

@@ -1,9 +1,10 @@
-#include "gui/fonts.h"
+#include "gui/cairo/font_map.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <set>
 #include <utility>
 
 #include "base/encoding.h"
@@ -149,7 +150,7 @@ PangoContext* NewCanvasContext() {
   return context;
 }
 
-ResolvedFont ResolveFontDescription(const std::string& description, const std::string& sizeVariable) {
+ResolvedFont ResolveFontNow(const std::string& description, const std::string& sizeVariable) {
   // Upper case and full width, so a half-width "|" separates too.
   std::string full = ToFullWidth(ToUpperCase(description));
   std::string fields[3];
@@ -184,18 +185,21 @@ ResolvedFont ResolveFontDescription(const std::string& description, const std::s
   return font;
 }
 
-}  // namespace raku
+std::vector<std::string> FontFamiliesNow() {
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* set = FcFontList(FontConfig(), pattern, objects);
+  std::set<std::string> names;
+  for (int i = 0; set && i < set->nfont; ++i) {
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+      names.insert(reinterpret_cast<char*>(family));
+  }
+  for (const auto& alias : FontAliases()) names.insert(alias.windowsName);
+  if (set) FcFontSetDestroy(set);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  return {names.begin(), names.end()};
+}
 
-// Fontconfig keeps its caches through offsets rather than pointers, which
-// the leak checker of the sanitizer build cannot follow: it would report the
-// whole font list as lost at every exit.
-#if defined(__SANITIZE_ADDRESS__)
-#define RAKUPO_LEAK_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RAKUPO_LEAK_CHECKER 1
-#endif
-#endif
-#ifdef RAKUPO_LEAK_CHECKER
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
+}  // namespace raku

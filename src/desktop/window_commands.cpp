@@ -1,7 +1,7 @@
 // The windows of the desktop: listing their titles, bringing one to the
 // front and sending it keys. They need an X display; without one each
 // command says so.
-#include "system/window_commands.h"
+#include "desktop/window_commands.h"
 
 #include <X11/keysym.h>
 
@@ -10,8 +10,8 @@
 #include "base/encoding.h"
 #include "core/args.h"
 #include "core/raku.h"
-#include "os/x11_desktop.h"
-#include "system/key_text.h"
+#include "desktop/key_text.h"
+#include "desktop/x11_desktop.h"
 #include "text/wildcard.h"
 
 namespace raku {
@@ -164,12 +164,13 @@ void CmdListWindows(TRakuBase& r, Args&) {
   r.SetResult(std::move(out), "s");
 }
 
+#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
+#define RAKUPO_VARIABLE(...)
 const CommandRow kCommands[] = {
-    {"アクティブ", "?を", "タイトル?のウインドウを前面に出す", CmdActivate},
-    {"キー送信", "?に,?を", "ウインドウ?に(省略すると前面のウインドウに)キー?を送る", CmdSendKeys},
-    {"ウインドウ列挙", "", "見えているウインドウのタイトルを前面から順に一行ずつ返す", CmdListWindows},
-    {"ウィンドウ列挙", "", "見えているウインドウのタイトルを前面から順に一行ずつ返す", CmdListWindows},
+#include "desktop/window_commands.inc"
 };
+#undef RAKUPO_COMMAND
+#undef RAKUPO_VARIABLE
 
 }  // namespace
 

@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <string>
 
 #include "base/encoding.h"
-#include "core/raku.h"
-#include "gui/canvas.h"
-#include "gui/printer.h"
+#include "core/messages.h"
+#include "gui/cairo/cairo_canvas.h"
+#include "gui/cairo/cairo_printer.h"
 
 namespace raku {
 
@@ -96,7 +97,7 @@ class VirtualPrinter : public PrinterDevice {
 
   void StartPage() {
     ++pageNumber_;
-    page_ = std::make_unique<Canvas>(options_.width, options_.height, 0xFFFFFF);
+    page_ = std::make_unique<CairoCanvas>(options_.width, options_.height, 0xFFFFFF);
   }
 
   bool FinishPage(std::string& why) {
@@ -119,42 +120,10 @@ class VirtualPrinter : public PrinterDevice {
   std::unique_ptr<Canvas> page_;
 };
 
-struct PrinterHolder {
-  VirtualPrinterOptions options;
-  std::unique_ptr<PrinterDevice> device;
-};
-
 }  // namespace
 
-std::unique_ptr<PrinterDevice> NewVirtualPrinter(const VirtualPrinterOptions& options) {
+std::unique_ptr<PrinterDevice> NewVirtualPrinterNow(const VirtualPrinterOptions& options) {
   return std::make_unique<VirtualPrinter>(options);
-}
-
-void SetVirtualPrinterOptions(TRakuBase& r, const VirtualPrinterOptions& options) {
-  r.FamilyState<PrinterHolder>().options = options;
-}
-
-void SetPrinterDevice(TRakuBase& r, std::unique_ptr<PrinterDevice> device) {
-  r.FamilyState<PrinterHolder>().device = std::move(device);
-}
-
-PrinterDevice& PrinterOf(TRakuBase& r) {
-  auto& holder = r.FamilyState<PrinterHolder>();
-  if (!holder.device) holder.device = NewVirtualPrinter(holder.options);
-  return *holder.device;
-}
-
-bool ParsePageOption(const std::string& text, VirtualPrinterOptions& options) {
-  int width = 0, height = 0, dpi = 600;
-  char x = 0, at = 0, rest = 0;
-  int n = std::sscanf(text.c_str(), "%d%c%d%c%d%c", &width, &x, &height, &at, &dpi, &rest);
-  bool ok = (n == 3 || (n == 5 && at == '@')) && (x == 'x' || x == 'X') && width > 0 && height > 0 &&
-            width <= 20000 && height <= 20000 && dpi >= 10 && dpi <= 4800;
-  if (!ok) return false;
-  options.width = width;
-  options.height = height;
-  options.dpi = dpi;
-  return true;
 }
 
 }  // namespace raku

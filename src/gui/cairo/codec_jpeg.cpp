@@ -9,7 +9,7 @@
 
 #include <jpeglib.h>
 
-#include "gui/codecs.h"
+#include "gui/cairo/cairo_codecs.h"
 
 namespace raku {
 
@@ -25,7 +25,7 @@ void Quiet(j_common_ptr, int) {}
 
 }  // namespace
 
-DecodeError DecodeJpeg(const Bytes& bytes, Picture& out) {
+DecodeError DecodeJpegNow(const Bytes& bytes, Picture& out) {
   jpeg_decompress_struct info;
   ErrorJump error;
   info.err = jpeg_std_error(&error.mgr);
@@ -55,7 +55,7 @@ DecodeError DecodeJpeg(const Bytes& bytes, Picture& out) {
   return DecodeError::None;
 }
 
-bool EncodeJpeg(const Picture& source, int quality, Bytes& out) {
+bool EncodeJpegNow(const Picture& source, int quality, Bytes& out) {
   if (source.Empty()) return false;
   Picture p = WithBits(source, 24);
   jpeg_compress_struct info;

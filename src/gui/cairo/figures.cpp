@@ -1,4 +1,4 @@
-#include "gui/figures.h"
+#include "gui/cairo/figure_drawing.h"
 
 #include <cairo.h>
 
@@ -276,7 +276,7 @@ void DrawPolygon(Canvas& c, const Pen& pen, const Brush& brush, const Points& po
   p.StrokeWith(pen, brush, false);
 }
 
-void SetPixel(Canvas& c, int x, int y, std::uint32_t colour) {
+void SetCanvasPixel(Canvas& c, int x, int y, std::uint32_t colour) {
   if (x < 0 || y < 0 || x >= c.Width() || y >= c.Height()) return;
   cairo_surface_t* s = c.Surface();
   cairo_surface_flush(s);

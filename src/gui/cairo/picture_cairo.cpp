@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "gui/picture.h"
+#include "gui/cairo/picture_cairo.h"
 
 namespace raku {
 

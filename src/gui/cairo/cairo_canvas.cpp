@@ -1,4 +1,4 @@
-#include "gui/canvas.h"
+#include "gui/cairo/cairo_canvas.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -6,6 +6,9 @@
 #include <algorithm>
 
 #include "base/encoding.h"
+#include "gui/cairo/figure_drawing.h"
+#include "gui/cairo/font_map.h"
+#include "gui/cairo/picture_cairo.h"
 #include "gui/colour.h"
 
 namespace raku {
@@ -57,20 +60,20 @@ PangoLayout* NewLayout(cairo_t* cr, const std::string& line, const ResolvedFont&
 
 }  // namespace
 
-Canvas::Canvas(int width, int height, std::uint32_t background)
+CairoCanvas::CairoCanvas(int width, int height, std::uint32_t background)
     : width_(std::max(width, 1)), height_(std::max(height, 1)), surface_(NewSurface(width, height)) {
   Fill(background);
 }
 
-Canvas::~Canvas() { cairo_surface_destroy(surface_); }
+CairoCanvas::~CairoCanvas() { cairo_surface_destroy(surface_); }
 
-void Canvas::Fill(std::uint32_t colour) {
+void CairoCanvas::Fill(std::uint32_t colour) {
   cairo_t* cr = cairo_create(surface_);
   FillRect(cr, 0, 0, width_, height_, colour);
   cairo_destroy(cr);
 }
 
-void Canvas::Resize(int width, int height, std::uint32_t background) {
+void CairoCanvas::Resize(int width, int height, std::uint32_t background) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   if (width == width_ && height == height_) return;
@@ -87,7 +90,7 @@ void Canvas::Resize(int width, int height, std::uint32_t background) {
   height_ = height;
 }
 
-Canvas::Extent Canvas::TextExtent(const std::string& line, const ResolvedFont& font) {
+Canvas::Extent CairoCanvas::TextExtent(const std::string& line, const ResolvedFont& font) {
   cairo_t* cr = cairo_create(surface_);
   PangoLayout* layout = NewLayout(cr, line, font);
   PangoRectangle logical;
@@ -97,7 +100,7 @@ Canvas::Extent Canvas::TextExtent(const std::string& line, const ResolvedFont& f
   return {logical.width, logical.height};
 }
 
-void Canvas::DrawText(int x, int y, const std::string& line, const ResolvedFont& font, std::uint32_t colour,
+void CairoCanvas::DrawText(int x, int y, const std::string& line, const ResolvedFont& font, std::uint32_t colour,
                       bool smooth) {
   cairo_t* cr = cairo_create(surface_);
   if (!smooth) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -110,7 +113,7 @@ void Canvas::DrawText(int x, int y, const std::string& line, const ResolvedFont&
   cairo_destroy(cr);
 }
 
-std::uint32_t Canvas::PixelAt(int x, int y) const {
+std::uint32_t CairoCanvas::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   cairo_surface_flush(surface_);
   const unsigned char* data = cairo_image_surface_get_data(surface_);
@@ -119,9 +122,9 @@ std::uint32_t Canvas::PixelAt(int x, int y) const {
   return ColourOfPixel(row[x]);
 }
 
-Picture Canvas::GetPicture() const { return PictureOfSurface(surface_); }
+Picture CairoCanvas::GetPicture() const { return PictureOfSurface(surface_); }
 
-void Canvas::PutPicture(const Picture& p, int x, int y) {
+void CairoCanvas::PutPicture(const Picture& p, int x, int y) {
   if (p.Empty()) return;
   cairo_surface_t* source = SurfaceOfPicture(p);
   cairo_t* cr = cairo_create(surface_);
@@ -132,7 +135,7 @@ void Canvas::PutPicture(const Picture& p, int x, int y) {
   cairo_surface_destroy(source);
 }
 
-void Canvas::SetPicture(const Picture& p) {
+void CairoCanvas::SetPicture(const Picture& p) {
   cairo_surface_t* next = SurfaceOfPicture(p);
   if (cairo_surface_status(next) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(next);
@@ -144,7 +147,25 @@ void Canvas::SetPicture(const Picture& p) {
   height_ = cairo_image_surface_get_height(next);
 }
 
-bool Canvas::SavePng(const std::string& osPath) const {
+void CairoCanvas::Line(const Pen& pen, const Brush& brush, int x1, int y1, int x2, int y2) {
+  DrawLine(*this, pen, brush, x1, y1, x2, y2);
+}
+void CairoCanvas::Rectangle(const Pen& pen, const Brush& brush, int x1, int y1, int x2, int y2) {
+  DrawRectangle(*this, pen, brush, x1, y1, x2, y2);
+}
+void CairoCanvas::Ellipse(const Pen& pen, const Brush& brush, int x1, int y1, int x2, int y2) {
+  DrawEllipse(*this, pen, brush, x1, y1, x2, y2);
+}
+void CairoCanvas::RoundRect(const Pen& pen, const Brush& brush, int x1, int y1, int x2, int y2, int cornerWidth,
+                            int cornerHeight) {
+  DrawRoundRect(*this, pen, brush, x1, y1, x2, y2, cornerWidth, cornerHeight);
+}
+void CairoCanvas::Polygon(const Pen& pen, const Brush& brush, const Points& points) {
+  DrawPolygon(*this, pen, brush, points);
+}
+void CairoCanvas::SetPixel(int x, int y, std::uint32_t colour) { SetCanvasPixel(*this, x, y, colour); }
+
+bool CairoCanvas::SavePng(const std::string& osPath) const {
   cairo_surface_flush(surface_);
   return cairo_surface_write_to_png(surface_, osPath.c_str()) == CAIRO_STATUS_SUCCESS;
 }

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "gui/codecs.h"
+#include "gui/cairo/cairo_codecs.h"
 
 namespace raku {
 
-DecodeError DecodePng(const Bytes& bytes, Picture& out) {
+DecodeError DecodePngNow(const Bytes& bytes, Picture& out) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -28,7 +28,7 @@ DecodeError DecodePng(const Bytes& bytes, Picture& out) {
   return DecodeError::None;
 }
 
-bool EncodePng(const Picture& p, Bytes& out) {
+bool EncodePngNow(const Picture& p, Bytes& out) {
   if (p.Empty()) return false;
   Picture rgb = WithBits(p, 24);
   png_image image;
