@@ -12,7 +12,7 @@ namespace {
 
 // The source encodings Convert knows how to step over when a character does
 // not convert.
-enum class Source { Cp932, Utf8, EucJp };
+enum class Source { Cp932, Utf8, EucJp, Other };
 
 bool InRange(unsigned char c, unsigned lo, unsigned hi) { return c >= lo && c <= hi; }
 
@@ -23,6 +23,8 @@ size_t UnconvertibleLength(Source kind, const char* s, size_t left) {
   auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
   unsigned char c = at(0);
   switch (kind) {
+    case Source::Other:
+      return 1;
     case Source::Cp932:
       if (left >= 2 && (InRange(c, 0x81, 0x9F) || InRange(c, 0xE0, 0xFC)) &&
           (InRange(at(1), 0x40, 0x7E) || InRange(at(1), 0x80, 0xFC)))
@@ -155,6 +157,12 @@ int Utf8Shape(std::string_view s, std::size_t* bad = nullptr) {
 std::string SjisToUtf8(std::string_view sjis) {
   if (IsAscii(sjis)) return std::string(sjis);
   return Convert("UTF-8", "CP932", sjis, "\xEF\xBF\xBD", Source::Cp932);
+}
+
+bool CharsetToSjis(std::string_view text, const char* charset, std::string& out) {
+  if (Converter("UTF-8", charset) == reinterpret_cast<iconv_t>(-1)) return false;
+  out = Utf8ToSjis(Convert("UTF-8", charset, text, "\xEF\xBF\xBD", Source::Other));
+  return true;
 }
 
 std::string Utf8ToSjis(std::string_view utf8) {

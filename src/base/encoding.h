@@ -20,6 +20,10 @@ std::string Utf8ToSjis(std::string_view utf8);
 std::string Utf8ToSjis(std::string_view utf8, std::size_t& firstUnconverted);
 // The same, with the offset of every character that became "?".
 std::string Utf8ToSjis(std::string_view utf8, std::vector<std::size_t>& unconverted);
+// Text in another character set, named as iconv names it ("ISO-8859-1"),
+// as CP932: characters without a CP932 form, and bytes that are no character
+// of the set, become "?". False (and `out` untouched) when the set is unknown.
+bool CharsetToSjis(std::string_view text, const char* charset, std::string& out);
 // Offset of the first character that is not well-formed UTF-8 (npos when the
 // whole text is well-formed).
 std::size_t FirstMalformedUtf8(std::string_view text);

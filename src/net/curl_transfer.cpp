@@ -11,10 +11,10 @@ void EnsureCurlReady() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-CurlOutcome RunCurlTransfer(TRakuBase& r, CURL* easy, const char* errorBuffer) {
+CurlOutcome RunCurlTransfer(TRakuBase& r, CURL* easy, const char* errorBuffer, CURLM* sessionMulti) {
   EnsureCurlReady();
   CurlOutcome out;
-  CURLM* multi = curl_multi_init();
+  CURLM* multi = sessionMulti ? sessionMulti : curl_multi_init();
   curl_multi_add_handle(multi, easy);
   int running = 1;
   while (running) {
@@ -44,7 +44,7 @@ CurlOutcome RunCurlTransfer(TRakuBase& r, CURL* easy, const char* errorBuffer) {
     if (out.code != CURLE_OK) out.message = errorBuffer && errorBuffer[0] ? errorBuffer : curl_easy_strerror(out.code);
   }
   curl_multi_remove_handle(multi, easy);
-  curl_multi_cleanup(multi);
+  if (!sessionMulti) curl_multi_cleanup(multi);
   return out;
 }
 

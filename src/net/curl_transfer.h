@@ -18,7 +18,10 @@ struct CurlOutcome {
 
 // `easy` is fully set up by the caller (its error buffer included, when it
 // wants the details); it is handed back as it is after the transfer.
-CurlOutcome RunCurlTransfer(TRakuBase& r, CURL* easy, const char* errorBuffer);
+// `multi`: a handle whose connection cache outlives the transfer, so that a
+// session of several transfers keeps one connection (a POP3 login holds for
+// the connection); without it the connection ends with the transfer.
+CurlOutcome RunCurlTransfer(TRakuBase& r, CURL* easy, const char* errorBuffer, CURLM* multi = nullptr);
 
 // libcurl's global set-up, once for the process.
 void EnsureCurlReady();

@@ -87,7 +87,7 @@ void CmdConnect(TRakuBase& r, Args&) {
   auto fail = [](const std::string& why) { Fail(Msg::FtpError, {Sj("接続に失敗。") + why}); };
   HostPort where = SplitHostPort(host, kFtpPort);
   if (host.empty() || !where.ok) fail(Sj("ホスト名が正しくありません。"));
-  if (HasLineBreak(user) || HasLineBreak(password)) fail(Sj("ユーザーIDかパスワードに改行があります。"));
+  if (HasLineBreak(user) || HasLineBreak(password)) fail(Text(Msg::LoginHasLineBreak));
   std::string message;
   if (!s.client.Connect(r, SjisToUtf8(where.host), where.port, SjisToUtf8(user), SjisToUtf8(password), message))
     fail(Utf8ToSjis(message));

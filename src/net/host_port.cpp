@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "base/encoding.h"
+
 namespace raku {
 
 namespace {
@@ -44,6 +46,12 @@ HostPort SplitHostPort(std::string_view text, int defaultPort) {
   out.host = std::string(text.substr(0, colon));
   out.ok = ParsePort(text.substr(colon + 1), out.port);
   return out;
+}
+
+std::string ServerUrl(const char* scheme, const HostPort& where) {
+  std::string host = SjisToUtf8(where.host);
+  if (host.find(':') != std::string::npos) host = "[" + host + "]";
+  return std::string(scheme) + "://" + host + ":" + std::to_string(where.port);
 }
 
 }  // namespace raku

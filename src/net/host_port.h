@@ -15,4 +15,8 @@ struct HostPort {
 // (or a bare IPv6 address with more than one colon) takes `defaultPort`.
 HostPort SplitHostPort(std::string_view text, int defaultPort);
 
+// "scheme://host:port" for libcurl: the host in UTF-8, an IPv6 address in
+// brackets.
+std::string ServerUrl(const char* scheme, const HostPort& where);
+
 }  // namespace raku

@@ -1,6 +1,7 @@
 // メール送信: the message is built here (mail_message.cpp) and libcurl's
 // SMTP carries it; the envelope's recipients are To, Cc and Bcc. An address
 // holding a line break is refused before anything is sent.
+// メール受信: every message of a POP3 mailbox into a folder (mail_receive.cpp).
 #include "net/mail_commands.h"
 
 #include <curl/curl.h>
@@ -13,6 +14,7 @@
 #include <random>
 
 #include "base/encoding.h"
+#include "base/numbers.h"
 #include "base/sjis.h"
 #include "core/args.h"
 #include "core/file_search.h"
@@ -20,6 +22,7 @@
 #include "net/curl_transfer.h"
 #include "net/host_port.h"
 #include "net/mail_message.h"
+#include "net/mail_receive.h"
 #include "os/file_ops.h"
 #include "os/ospath.h"
 
@@ -28,6 +31,7 @@ namespace raku {
 namespace {
 
 constexpr int kSmtpPort = 25;
+constexpr int kPop3Port = 110;
 
 std::string VariableText(TRakuBase& r, const char* utf8Name) {
   THashNode* v = r.Words.FindAny(Sj(utf8Name), false);
@@ -51,9 +55,6 @@ bool ContainsNoCase(std::string text, const char* word) {
 [[noreturn]] void FailSend(const char* utf8Reason) { Fail(Msg::MailSendError, {Sj(utf8Reason)}); }
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
-
-// A URL's host part: an IPv6 address in brackets.
-std::string UrlHost(const std::string& host) { return host.find(':') != std::string::npos ? "[" + host + "]" : host; }
 
 struct Upload {
   std::string_view rest;
@@ -82,7 +83,7 @@ void CmdSendMail(TRakuBase& r, Args&) {
   draft.cc = ListVariable(r, "メールCC");
   std::vector<std::string> bcc = ListVariable(r, "メールBCC");
   draft.body = VariableText(r, "メール本文");
-  if (hostSetting.empty()) FailSend("ホスト名が未設定です。");
+  if (hostSetting.empty()) Fail(Msg::MailSendError, {Text(Msg::MailNoHost)});
   if (draft.to.empty()) FailSend("送信先が未設定です。");
   if (draft.body.empty()) FailSend("本文が未設定です。");
   draft.from = TrimBlankStr(VariableText(r, "メール送信元"));
@@ -113,7 +114,7 @@ void CmdSendMail(TRakuBase& r, Args&) {
   EnsureCurlReady();
   CURL* easy = curl_easy_init();
   if (!easy) FailText(Sj("接続に失敗"));
-  std::string url = "smtp://" + UrlHost(SjisToUtf8(where.host)) + ":" + std::to_string(where.port);
+  std::string url = ServerUrl("smtp", where);
   std::string mailFrom = "<" + SjisToUtf8(draft.from) + ">";
   curl_slist* recipients = nullptr;
   for (const std::string& address : envelope)
@@ -143,6 +144,36 @@ void CmdSendMail(TRakuBase& r, Args&) {
   curl_easy_cleanup(easy);
   if (outcome.code == CURLE_COULDNT_CONNECT || outcome.code == CURLE_COULDNT_RESOLVE_HOST) FailText(Sj("接続に失敗"));
   if (outcome.code != CURLE_OK) Fail(Msg::MailSendError, {Sj("送信に失敗。") + Utf8ToSjis(outcome.message)});
+}
+
+// The receive folder: a relative name is taken from the script's folder,
+// whatever the working folder is.
+std::string ReceiveFolder(TRakuBase& r, const std::string& name) {
+  std::string folder = name.empty() || !IsFolderSeparator(name[0]) ? r.ScriptDir + name : name;
+  if (!EndsWithSeparator(folder)) folder += "/";
+  return folder;
+}
+
+[[noreturn]] void FailReceive(Msg reason) { Fail(Msg::MailReceiveError, {Text(reason)}); }
+
+void CmdReceiveMail(TRakuBase& r, Args& a) {
+  std::string folder = ReceiveFolder(r, a.Text(0));
+  if (r.CheckWriteAccess(folder, Text(Msg::AskWrite, {folder}))) return;
+  if (!MakeFolders(ToOsPath(folder))) FailReceive(Msg::MailNoReceiveFolder);
+  std::string hostSetting = TrimBlankStr(VariableText(r, "メールホスト"));
+  Pop3Session::Login login;
+  login.user = VariableText(r, "メールID");
+  login.password = VariableText(r, "メールパスワード");
+  if (hostSetting.empty()) FailReceive(Msg::MailNoHost);
+  if (login.user.empty()) FailReceive(Msg::MailNoUserId);
+  if (login.password.empty()) FailReceive(Msg::MailNoPassword);
+  login.server = SplitHostPort(hostSetting, kPop3Port);
+  if (!login.server.ok) Fail(Msg::MailReceiveError, {curl_easy_strerror(CURLE_URL_MALFORMAT)});
+  // A line break would end the login command and start another.
+  if (HasLineBreak(login.user) || HasLineBreak(login.password)) FailReceive(Msg::LoginHasLineBreak);
+  login.apop = ContainsNoCase(VariableText(r, "メール認証方式"), "APOP");
+  bool deleteFromServer = ToNumber(VariableText(r, "メールサーバーから削除")) != 0;
+  ReceiveAllMail(r, folder, login, deleteFromServer);
 }
 
 #define RAKUPO_COMMAND RAKUPO_HANDLER_ROW

@@ -41,13 +41,23 @@ bool PartialFile::Write(std::string_view bytes) {
 }
 
 bool PartialFile::Commit(bool replace) {
-  if (fd_ < 0 || failed_) return false;
-  bool closed = close(fd_) == 0;
-  fd_ = -1;
-  if (!closed) return false;
+  if (temp_.empty() || failed_) return false;
+  if (fd_ >= 0) {
+    bool closed = close(fd_) == 0;
+    fd_ = -1;
+    if (!closed) {
+      failed_ = true;
+      return false;
+    }
+  }
   bool moved = replace ? std::rename(temp_.c_str(), target_.c_str()) == 0 : RenameNoReplace(temp_, target_);
   if (moved) temp_.clear();
   return moved;
+}
+
+bool PartialFile::CommitAs(std::string target) {
+  target_ = ToOsPath(target);
+  return Commit(false);
 }
 
 }  // namespace raku

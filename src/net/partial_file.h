@@ -18,15 +18,17 @@ class PartialFile {
   bool Open();
   bool Write(std::string_view bytes);
   // Gives the file its target name. `replace`: an existing target is
-  // replaced; otherwise an existing target makes it fail (and the
-  // temporary file is removed).
+  // replaced; otherwise an existing target makes it fail (errno EEXIST),
+  // and the file can still be given another name.
   bool Commit(bool replace);
+  // Commit(false) to another name in the same folder.
+  bool CommitAs(std::string target);
 
  private:
   std::string target_;  // OS path
   std::string temp_;    // OS path, empty until opened
   int fd_ = -1;
-  bool failed_ = false;
+  bool failed_ = false;  // a write or the closing failed
 };
 
 }  // namespace raku
