@@ -27,7 +27,9 @@ std::unique_ptr<Canvas> NewCanvas(int width, int height, std::uint32_t backgroun
 
 std::vector<std::string> InstalledFontFamilies() { return Api().fontFamilies(); }
 
-DecodeError DecodePng(const Bytes& bytes, Picture& out) { return static_cast<DecodeError>(Api().decodePng(bytes, out)); }
+DecodeError DecodePng(const Bytes& bytes, Picture& out) {
+  return static_cast<DecodeError>(Api().decodePng(bytes, out));
+}
 bool EncodePng(const Picture& p, Bytes& out) { return Api().encodePng(p, out); }
 DecodeError DecodeJpeg(const Bytes& bytes, Picture& out) {
   return static_cast<DecodeError>(Api().decodeJpeg(bytes, out));

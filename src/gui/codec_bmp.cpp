@@ -112,7 +112,7 @@ bool DecodeRle(const Bytes& b, std::size_t at, int width, int height, int bits, 
 }  // namespace
 
 static DecodeError DecodeDibPixels(const Bytes& b, std::size_t headerAt, std::size_t pixelsAt, int rows, Picture& out,
-                            bool pixelsGiven) {
+                                   bool pixelsGiven) {
   Header h;
   if (!ReadHeader(b, headerAt, h)) return DecodeError::Broken;
   int width = h.width, height = rows > 0 ? rows : h.height;
@@ -157,17 +157,26 @@ static DecodeError DecodeDibPixels(const Bytes& b, std::size_t headerAt, std::si
     int row = topDown ? y : height - 1 - y;
     for (int x = 0; x < width; ++x) {
       switch (h.bits) {
-        case 1: out.SetColour(x, row, colourOf(s[x / 8] >> (7 - x % 8) & 1)); break;
-        case 4: out.SetColour(x, row, colourOf(x % 2 ? s[x / 2] & 0xF : s[x / 2] >> 4)); break;
-        case 8: out.SetColour(x, row, colourOf(s[x])); break;
+        case 1:
+          out.SetColour(x, row, colourOf(s[x / 8] >> (7 - x % 8) & 1));
+          break;
+        case 4:
+          out.SetColour(x, row, colourOf(x % 2 ? s[x / 2] & 0xF : s[x / 2] >> 4));
+          break;
+        case 8:
+          out.SetColour(x, row, colourOf(s[x]));
+          break;
         case 16: {
           std::uint32_t v = s[2 * x] | s[2 * x + 1] << 8;
           out.SetColour(x, row, Channel(v, h.masks[0]) | Channel(v, h.masks[1]) << 8 | Channel(v, h.masks[2]) << 16);
           break;
         }
-        case 24: std::memcpy(out.At(x, row), s + 3 * x, 3); break;
+        case 24:
+          std::memcpy(out.At(x, row), s + 3 * x, 3);
+          break;
         case 32: {
-          std::uint32_t v = s[4 * x] | s[4 * x + 1] << 8 | s[4 * x + 2] << 16 | static_cast<std::uint32_t>(s[4 * x + 3]) << 24;
+          std::uint32_t v =
+              s[4 * x] | s[4 * x + 1] << 8 | s[4 * x + 2] << 16 | static_cast<std::uint32_t>(s[4 * x + 3]) << 24;
           out.SetColour(x, row, Channel(v, h.masks[0]) | Channel(v, h.masks[1]) << 8 | Channel(v, h.masks[2]) << 16);
           break;
         }
@@ -224,16 +233,24 @@ Bytes EncodeBmp(const Picture& p) {
       std::uint32_t c = p.ColourAt(x, y);
       const std::uint8_t* px = p.At(x, y);
       switch (bits) {
-        case 1: row[x / 8] |= NearestIndex(palette, c) << (7 - x % 8); break;
-        case 4: row[x / 2] |= NearestIndex(palette, c) << (x % 2 ? 0 : 4); break;
-        case 8: row[x] = static_cast<std::uint8_t>(NearestIndex(palette, c)); break;
+        case 1:
+          row[x / 8] |= NearestIndex(palette, c) << (7 - x % 8);
+          break;
+        case 4:
+          row[x / 2] |= NearestIndex(palette, c) << (x % 2 ? 0 : 4);
+          break;
+        case 8:
+          row[x] = static_cast<std::uint8_t>(NearestIndex(palette, c));
+          break;
         case 16: {
           std::uint32_t v = (px[2] >> 3) << 10 | (px[1] >> 3) << 5 | px[0] >> 3;
           row[2 * x] = v & 0xFF;
           row[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
           break;
         }
-        case 24: std::memcpy(&row[3 * x], px, 3); break;
+        case 24:
+          std::memcpy(&row[3 * x], px, 3);
+          break;
         case 32:
           std::memcpy(&row[4 * x], px, 3);
           row[4 * x + 3] = p.bits == 32 ? px[3] : 0;

@@ -65,8 +65,9 @@ void CmdDisplay(TRakuBase& r, Args& a) {
   r.host.DisplayLines(lines);
   MainWindow& w = MainWindowOf(r);
   int centreIn = w.centring ? w.ClientWidth() : 0;
-  w.Draw([lines = std::move(lines), font = CurrentFont(r), colour = CurrentTextColour(r),
-          centreIn](MainWindow& w) { DrawLines(w, lines, font, colour, centreIn); });
+  w.Draw([lines = std::move(lines), font = CurrentFont(r), colour = CurrentTextColour(r), centreIn](MainWindow& w) {
+    DrawLines(w, lines, font, colour, centreIn);
+  });
 }
 
 void CmdClearScreen(TRakuBase& r, Args& a) {

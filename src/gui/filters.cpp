@@ -297,7 +297,8 @@ void BlendOnto(const Picture& source, Picture& dst, int x, int y, int a) {
   for (int row = y0; row < y1; ++row) {
     const std::uint8_t* s = src.At(x0 - x, row - y);
     std::uint8_t* d = dst.At(x0, row);
-    for (long i = 0; i < static_cast<long>(x1 - x0) * 4; ++i) d[i] = static_cast<std::uint8_t>((a * s[i] + (256 - a) * d[i]) / 256);
+    for (long i = 0; i < static_cast<long>(x1 - x0) * 4; ++i)
+      d[i] = static_cast<std::uint8_t>((a * s[i] + (256 - a) * d[i]) / 256);
   }
 }
 

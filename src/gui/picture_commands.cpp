@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "base/encoding.h"
-#include "base/sjis.h"
 #include "base/numbers.h"
+#include "base/sjis.h"
 #include "core/args.h"
 #include "core/file_search.h"
 #include "core/modules.h"
@@ -248,7 +248,8 @@ void CmdDrawTextSmooth(TRakuBase& r, Args& a) { DrawTextOn(r, a, true); }
 void CmdDrawTextPlain(TRakuBase& r, Args& a) { DrawTextOn(r, a, false); }
 
 const CommandRow kCommands[] = {
-    {"イメージコピー", "?を,?の,?に", "画像Aを部品Bの(x1,y1)へ写す。(x1,y1,x2,y2)ならその大きさに拡大縮小", CmdCopyPicture},
+    {"イメージコピー", "?を,?の,?に", "画像Aを部品Bの(x1,y1)へ写す。(x1,y1,x2,y2)ならその大きさに拡大縮小",
+     CmdCopyPicture},
     {"イメージ部分コピー", "?の,?を,?の,?に", "部品Aの範囲(x1,y1,x2,y2)を部品Bの範囲へ写す", CmdCopyPart},
     {"イメージ半透明コピー", "?を,?の,?に,?パーセント", "画像Aを部品Bの(x1,y1)へ重みN(0～255)で重ねる", CmdBlendCopy},
     {"イメージサイズ変更", "?を,?に", "イメージ部品Aの絵を(幅,高さ)に拡大縮小する", CmdResizePicture},

@@ -21,7 +21,8 @@ void DrawSmoothLine(Canvas& target, int x, int y, const std::string& line, const
   for (int j = 0; j + 1 < sh; ++j)
     for (int i = 0; i + 1 < sw; ++i) {
       int tx = x + i, ty = y + j;
-      if (tx >= 0 && ty >= 0 && tx < under.width && ty < under.height) small.SetColour(i + 1, j + 1, under.ColourAt(tx, ty));
+      if (tx >= 0 && ty >= 0 && tx < under.width && ty < under.height)
+        small.SetColour(i + 1, j + 1, under.ColourAt(tx, ty));
     }
   std::unique_ptr<Canvas> big = NewCanvas(3 * sw, 3 * sh, 0);
   big->DrawText(3, 3, line, large, 0xFFFFFF, false);

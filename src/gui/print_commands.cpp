@@ -157,9 +157,8 @@ void Figure(TRakuBase& r, Args& a, F draw) {
 }
 
 void CmdPrinterLine(TRakuBase& r, Args& a) {
-  Figure(r, a, [](Canvas& c, const Pen& pen, int x1, int y1, int x2, int y2) {
-    c.Line(pen, kPrinterBrush, x1, y1, x2, y2);
-  });
+  Figure(r, a,
+         [](Canvas& c, const Pen& pen, int x1, int y1, int x2, int y2) { c.Line(pen, kPrinterBrush, x1, y1, x2, y2); });
 }
 
 void CmdPrinterRectangle(TRakuBase& r, Args& a) {

@@ -33,8 +33,8 @@ bool ParsePageOption(const std::string& text, VirtualPrinterOptions& options) {
   int width = 0, height = 0, dpi = 600;
   char x = 0, at = 0, rest = 0;
   int n = std::sscanf(text.c_str(), "%d%c%d%c%d%c", &width, &x, &height, &at, &dpi, &rest);
-  bool ok = (n == 3 || (n == 5 && at == '@')) && (x == 'x' || x == 'X') && width > 0 && height > 0 &&
-            width <= 20000 && height <= 20000 && dpi >= 10 && dpi <= 4800;
+  bool ok = (n == 3 || (n == 5 && at == '@')) && (x == 'x' || x == 'X') && width > 0 && height > 0 && width <= 20000 &&
+            height <= 20000 && dpi >= 10 && dpi <= 4800;
   if (!ok) return false;
   options.width = width;
   options.height = height;

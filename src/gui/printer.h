@@ -33,7 +33,7 @@ class PrinterDevice {
 
 // Where the virtual printer writes and how large its pages are.
 struct VirtualPrinterOptions {
-  std::string folder = "rakupo-print";  // an OS path
+  std::string folder = "rakupo-print";         // an OS path
   int width = 4961, height = 7016, dpi = 600;  // A4 at 600 dpi
 };
 // The virtual printer: in the folder, job-N-page-M.png for every page and

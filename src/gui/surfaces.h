@@ -24,7 +24,7 @@ enum class SurfaceKind {
 struct Surface {
   SurfaceKind kind = SurfaceKind::None;
   Canvas* canvas = nullptr;
-  std::function<void()> changed;  // after drawing: the host shows the pixels
+  std::function<void()> changed;        // after drawing: the host shows the pixels
   std::uint32_t background = 0xFFFFFF;  // what a form fills beyond a smaller picture
   bool IsPicture() const { return kind == SurfaceKind::Image || kind == SurfaceKind::Form; }
 };

@@ -49,13 +49,20 @@ struct MciError {
 
 std::string ModeWord(PlayerMode m) {
   switch (m) {
-    case PlayerMode::Playing: return "playing";
-    case PlayerMode::Paused: return "paused";
-    case PlayerMode::Stopped: return "stopped";
-    case PlayerMode::Open: return "open";
-    case PlayerMode::Seeking: return "seeking";
-    case PlayerMode::Recording: return "recording";
-    default: return "not ready";
+    case PlayerMode::Playing:
+      return "playing";
+    case PlayerMode::Paused:
+      return "paused";
+    case PlayerMode::Stopped:
+      return "stopped";
+    case PlayerMode::Open:
+      return "open";
+    case PlayerMode::Seeking:
+      return "seeking";
+    case PlayerMode::Recording:
+      return "recording";
+    default:
+      return "not ready";
   }
 }
 

@@ -1,10 +1,10 @@
 #include "media/media_player.h"
 
 #include <poll.h>
-
-#include <algorithm>
 #include <sys/timerfd.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "base/encoding.h"
 #include "core/raku.h"
@@ -91,13 +91,20 @@ Audio& AudioOf(TRakuBase& r) {
 
 const char* ModeName(PlayerMode mode) {
   switch (mode) {
-    case PlayerMode::Stopped: return "停止中";
-    case PlayerMode::Playing: return "演奏中";
-    case PlayerMode::Recording: return "録音中";
-    case PlayerMode::Seeking: return "準備中";
-    case PlayerMode::Paused: return "一時停止";
-    case PlayerMode::Open: return "再生待ち";
-    default: return "未設定";
+    case PlayerMode::Stopped:
+      return "停止中";
+    case PlayerMode::Playing:
+      return "演奏中";
+    case PlayerMode::Recording:
+      return "録音中";
+    case PlayerMode::Seeking:
+      return "準備中";
+    case PlayerMode::Paused:
+      return "一時停止";
+    case PlayerMode::Open:
+      return "再生待ち";
+    default:
+      return "未設定";
   }
 }
 

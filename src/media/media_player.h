@@ -18,7 +18,7 @@ struct MediaPlayer {
   std::string alias;     // its MCI name
   PlayerMode mode = PlayerMode::NotReady;
   bool repeat = false;
-  bool notify = false;  // the end of play closes or repeats (演奏)
+  bool notify = false;      // the end of play closes or repeats (演奏)
   long knownLengthMs = -1;  // the length when we made the file (MML)
   // The player's own clock, for formats whose position the mixer cannot say.
   std::chrono::steady_clock::time_point started;

@@ -14,7 +14,7 @@ namespace raku {
 inline constexpr int kTicksPerQuarter = 480;
 
 struct MidiEvent {
-  std::uint32_t tick = 0;  // from the start
+  std::uint32_t tick = 0;           // from the start
   std::vector<std::uint8_t> bytes;  // a channel message or a meta event (FF type len data)
 };
 

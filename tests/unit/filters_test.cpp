@@ -17,9 +17,9 @@ Picture Known(int w = 4, int h = 3) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       std::uint8_t* px = p.At(x, y);
-      px[0] = static_cast<std::uint8_t>(10 * x + 1);    // blue
-      px[1] = static_cast<std::uint8_t>(50 * y + 2);    // green
-      px[2] = static_cast<std::uint8_t>(200 + x + y);   // red
+      px[0] = static_cast<std::uint8_t>(10 * x + 1);   // blue
+      px[1] = static_cast<std::uint8_t>(50 * y + 2);   // green
+      px[2] = static_cast<std::uint8_t>(200 + x + y);  // red
     }
   return p;
 }
@@ -51,8 +51,7 @@ TEST(Filters, PerByteArithmetic) {
       {"brightness 300 (no change)", [](Picture& p) { Brightness(p, 300); }, [](int v) { return v; }},
       {"gamma 2.2 (no change)", [](Picture& p) { Gamma(p, 2.2L); }, [](int v) { return v; }},
       {"gamma 4 (no change)", [](Picture& p) { Gamma(p, 4); }, [](int v) { return v; }},
-      {"gamma 1.1",
-       [](Picture& p) { Gamma(p, 1.1L); },
+      {"gamma 1.1", [](Picture& p) { Gamma(p, 1.1L); },
        [](int v) { return static_cast<int>(std::nearbyint(255 * std::pow(v / 255.0, 0.5))); }},
   };
   Picture source = Known();

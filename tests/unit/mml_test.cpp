@@ -37,8 +37,8 @@ TEST(Mml, TextToNotes) {
     const char* mml;
     const char* notes;
   } cases[] = {
-      {"c", "60@0+480/67"},                       // o4, l4, v8
-      {"C D", "60@0+480/67 62@480+480/67"},      // either case, blanks ignored
+      {"c", "60@0+480/67"},                  // o4, l4, v8
+      {"C D", "60@0+480/67 62@480+480/67"},  // either case, blanks ignored
       {"c+ d# e- b-", "61@0+480/67 63@480+480/67 63@960+480/67 70@1440+480/67"},
       {"c8 c2 c1 c16", "60@0+240/67 60@240+960/67 60@1200+1920/67 60@3120+120/67"},
       {"c4. c8..", "60@0+720/67 60@720+420/67"},  // dots add halves
@@ -77,12 +77,9 @@ TEST(Mml, UnknownLettersAndBadNumbersAreRefused) {
     const char* mml;
     const char* reason;
   } cases[] = {
-      {"cdx", "MMLの3文字目「x」は使えません。"},
-      {"c あ", "MMLの3文字目「あ」は使えません。"},
-      {"o9 c", "MMLの2文字目の数値が範囲外です。"},
-      {"v16", "MMLの2文字目の数値が範囲外です。"},
-      {"c0", "MMLの2文字目の数値が範囲外です。"},
-      {"t99999999999", "MMLの2文字目の数値が範囲外です。"},
+      {"cdx", "MMLの3文字目「x」は使えません。"},   {"c あ", "MMLの3文字目「あ」は使えません。"},
+      {"o9 c", "MMLの2文字目の数値が範囲外です。"}, {"v16", "MMLの2文字目の数値が範囲外です。"},
+      {"c0", "MMLの2文字目の数値が範囲外です。"},   {"t99999999999", "MMLの2文字目の数値が範囲外です。"},
   };
   for (const auto& c : cases) {
     std::vector<MidiEvent> events;

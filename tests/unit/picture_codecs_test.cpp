@@ -118,7 +118,7 @@ TEST(IconFiles, TheBottomLeftColourBecomesTransparent) {
   EXPECT_EQ(back.width, kIconSize);
   EXPECT_EQ(back.height, kIconSize);
   EXPECT_EQ(back.ColourAt(5, 5), 0x0000FFu);
-  EXPECT_EQ(back.ColourAt(6, 5), 0xFFFFFFu);   // transparent: drawn on white
+  EXPECT_EQ(back.ColourAt(6, 5), 0xFFFFFFu);    // transparent: drawn on white
   EXPECT_EQ(back.ColourAt(31, 31), 0xFFFFFFu);  // beyond the picture
 }
 
@@ -157,7 +157,7 @@ Bytes ProgramWithIcon(const Bytes& ico) {
     set32(root + at + 16, id);
     set32(root + at + 20, value);
   };
-  dir(0x00, 3, 0x80000000u | 0x30);   // RT_ICON
+  dir(0x00, 3, 0x80000000u | 0x30);  // RT_ICON
   // a second root entry for RT_GROUP_ICON
   set16(root + 14, 2);
   set32(root + 24, 14);
@@ -191,8 +191,8 @@ TEST(ProgramIcons, TheIconGroupOfAProgramIsRead) {
   EXPECT_EQ(back.ColourAt(10, 10), 0xFF0000u);
   EXPECT_FALSE(ExtractPeIcon(program, 1, ico));  // only one group
   // Cut anywhere, the program is refused, never read past its end.
-  for (std::size_t n : {std::size_t{0}, std::size_t{64}, std::size_t{0x130}, std::size_t{0x220},
-                        std::size_t{0x300}, program.size() - 1}) {
+  for (std::size_t n : {std::size_t{0}, std::size_t{64}, std::size_t{0x130}, std::size_t{0x220}, std::size_t{0x300},
+                        program.size() - 1}) {
     Bytes cut(program.begin(), program.begin() + static_cast<std::ptrdiff_t>(n));
     ExtractPeIcon(cut, 0, ico);  // may fail, must not crash
   }

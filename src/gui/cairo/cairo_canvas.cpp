@@ -101,7 +101,7 @@ Canvas::Extent CairoCanvas::TextExtent(const std::string& line, const ResolvedFo
 }
 
 void CairoCanvas::DrawText(int x, int y, const std::string& line, const ResolvedFont& font, std::uint32_t colour,
-                      bool smooth) {
+                           bool smooth) {
   cairo_t* cr = cairo_create(surface_);
   if (!smooth) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   PangoLayout* layout = NewLayout(cr, line, font, smooth);

@@ -18,8 +18,8 @@ int DecodeJpeg(const std::vector<std::uint8_t>& bytes, raku::Picture& out) {
   return static_cast<int>(raku::DecodeJpegNow(bytes, out));
 }
 
-const raku::CanvasModuleApi kApi = {NewCairoCanvas,      raku::ResolveFontNow, raku::FontFamiliesNow,
-                                    DecodePng,           raku::EncodePngNow,   DecodeJpeg,
+const raku::CanvasModuleApi kApi = {NewCairoCanvas,      raku::ResolveFontNow,      raku::FontFamiliesNow,
+                                    DecodePng,           raku::EncodePngNow,        DecodeJpeg,
                                     raku::EncodeJpegNow, raku::NewVirtualPrinterNow};
 
 }  // namespace

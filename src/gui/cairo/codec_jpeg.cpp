@@ -2,12 +2,13 @@
 // started the work; no object with a destructor is made between that point
 // and the jump.
 // jpeglib.h wants size_t and FILE declared before it.
+// clang-format off
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-
 #include <jpeglib.h>
+// clang-format on
 
 #include "gui/cairo/cairo_codecs.h"
 

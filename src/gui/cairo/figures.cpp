@@ -1,11 +1,10 @@
-#include "gui/cairo/figure_drawing.h"
-
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "gui/cairo/figure_drawing.h"
 #include "gui/canvas.h"
 #include "gui/colour.h"
 
@@ -24,11 +23,16 @@ const std::vector<int>& DashPattern(int style) {
   static const std::vector<int> kSolid, kDash = {18, 6}, kDot = {3, 3}, kDashDot = {9, 6, 3, 6},
                                         kDashDotDot = {9, 3, 3, 3, 3, 3};
   switch (style) {
-    case kPenDash: return kDash;
-    case kPenDot: return kDot;
-    case kPenDashDot: return kDashDot;
-    case kPenDashDotDot: return kDashDotDot;
-    default: return kSolid;
+    case kPenDash:
+      return kDash;
+    case kPenDot:
+      return kDot;
+    case kPenDashDot:
+      return kDashDot;
+    case kPenDashDotDot:
+      return kDashDotDot;
+    default:
+      return kSolid;
   }
 }
 
@@ -47,13 +51,20 @@ void SetColour(cairo_t* cr, std::uint32_t colour) {
 bool HatchBit(int style, int x, int y) {
   bool horizontal = y == 3, vertical = x == 3, forward = x == y, backward = x + y == 7;
   switch (style) {
-    case kBrushHorizontal: return horizontal;
-    case kBrushVertical: return vertical;
-    case kBrushForwardDiagonal: return forward;
-    case kBrushBackwardDiagonal: return backward;
-    case kBrushCross: return horizontal || vertical;
-    case kBrushDiagonalCross: return forward || backward;
-    default: return true;
+    case kBrushHorizontal:
+      return horizontal;
+    case kBrushVertical:
+      return vertical;
+    case kBrushForwardDiagonal:
+      return forward;
+    case kBrushBackwardDiagonal:
+      return backward;
+    case kBrushCross:
+      return horizontal || vertical;
+    case kBrushDiagonalCross:
+      return forward || backward;
+    default:
+      return true;
   }
 }
 

@@ -1,10 +1,10 @@
 // The one place where pictures (blue, green, red bytes, rows from the top)
 // and Cairo image surfaces (32-bit words 0xAARRGGBB in native order) meet.
+#include "gui/cairo/picture_cairo.h"
+
 #include <cairo.h>
 
 #include <cstring>
-
-#include "gui/cairo/picture_cairo.h"
 
 namespace raku {
 
