@@ -3,6 +3,7 @@
 // installed Japanese fonts) by the canvas module.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace raku {
 
@@ -20,5 +21,9 @@ struct ResolvedFont {
 // 文字サイズ, used when the description carries no size above 0. Loads the
 // canvas module the first time.
 ResolvedFont ResolveFontDescription(const std::string& description, const std::string& sizeVariable);
+
+// The installed font families and the Windows names that stand for some of
+// them (UTF-8), as フォント一覧を取得 lists them. Loads the canvas module.
+std::vector<std::string> InstalledFontFamilies();
 
 }  // namespace raku
