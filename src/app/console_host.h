@@ -36,6 +36,8 @@ class ConsoleHost : public Host {
   std::optional<std::string> ChooseFileToSave(const FileRequest& request) override;
   std::optional<std::string> ChooseFolder(const FolderRequest& request) override;
   // ---- dialogs (end) ----
+  // The virtual printer is the only printer: nothing to choose.
+  bool PrinterSetup() override { return true; }
   // ---- the screen (the main window's canvas stays off screen)
   // The screen a script sees (デスクトップの幅, 母艦全画面化); --screen sets it.
   void SetScreenSize(int width, int height) {

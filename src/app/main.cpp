@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "base/encoding.h"
 #include "core/raku.h"
 #include "gui/main_window.h"
+#include "gui/printer.h"
 #include "os/appended_data.h"
 #include "os/ospath.h"
 #include "os/platform.h"
@@ -44,6 +46,8 @@ const char kUsage[] =
     "  -run                do not run a script packed into this executable\n"
     "  --canvas-out FILE   save the main window's canvas as a PNG when the program ends\n"
     "  --screen WxH        the screen size a console run reports (default 1024x768)\n"
+    "  --printer-out DIR   the folder the virtual printer writes pages to (default rakupo-print)\n"
+    "  --page WxH[@DPI]    the virtual printer's page in pixels (default 4961x7016@600, A4)\n"
     "  --commands [TEXT]   list the commands whose name or description holds TEXT\n"
     "  --help              show this help\n"
     "  --version           show the version\n"
@@ -150,6 +154,7 @@ int RunInterpreter(int argc, char** argv) {
   TRakuBase r(*host, Manifest());
   host->Attach(r);
   std::string canvasOut;  // --canvas-out: an OS path
+  VirtualPrinterOptions printer;
   // A packed program runs the script it carries, and every argument is its
   // own; "-run" first runs the script named on the command line instead.
   std::string script;
@@ -194,6 +199,19 @@ int RunInterpreter(int argc, char** argv) {
       opts.utf8TextFiles = true;
     } else if (a == "-console" || a == "-run") {
       // Both were taken into account before the host was chosen.
+    } else if ((a == "--printer-out" || a == "--page") && script.empty()) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "rakupo: %s needs a value\n", a.c_str());
+        return 2;
+      }
+      std::string value = argv[++i];
+      if (a == "--printer-out") {
+        // The script runs in its own folder: the path is the caller's.
+        printer.folder = std::filesystem::absolute(value).string();
+      } else if (!ParsePageOption(value, printer)) {
+        std::fprintf(stderr, "rakupo: --page wants WIDTHxHEIGHT or WIDTHxHEIGHT@DPI, not %s\n", value.c_str());
+        return 2;
+      }
     } else if ((a == "--canvas-out" || a == "--screen") && script.empty()) {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "rakupo: %s needs a value\n", a.c_str());
@@ -202,7 +220,7 @@ int RunInterpreter(int argc, char** argv) {
       std::string value = argv[++i];
       int width = 0, height = 0;
       if (a == "--canvas-out") {
-        canvasOut = value;
+        canvasOut = std::filesystem::absolute(value).string();
       } else if (ParseScreenSize(value, width, height)) {
         // A window run has the desktop's screen.
         if (console) console->SetScreenSize(width, height);
@@ -276,6 +294,7 @@ int RunInterpreter(int argc, char** argv) {
     return 2;
   }
 
+  SetVirtualPrinterOptions(r, printer);
   r.Start = opts;
   r.DebugMode = opts.debugMode;
   r.LineStop = opts.lineStop;

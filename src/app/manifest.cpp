@@ -3,8 +3,10 @@
 #include "app/module_families.h"
 #include "gui/chooser_commands.h"
 #include "gui/dialog_commands.h"
+#include "gui/drawing_commands.h"
 #include "gui/display_commands.h"
 #include "gui/main_window_commands.h"
+#include "gui/print_commands.h"
 #include "lang/constants.h"
 #include "lang/control.h"
 #include "lang/core_commands.h"
@@ -93,6 +95,11 @@ std::vector<const Family*> Manifest() {
       &kChooserFamily,
       &kMainWindowFamily,
       // drawing, printing; GUI parts; media
+      &kDrawingFamily,
+      &kPictureFamily,
+      &kFilterFamily,
+      &kPrintFamily,
+      &kMediaLazyFamily,
       // file I/O; file management; time and processes; registry and INI
       &kFileIoFamily,
       &kFolderFamily,

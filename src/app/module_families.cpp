@@ -33,6 +33,9 @@ const CommandRow kWordProcessorCommands[] = {
 const CommandRow kWindowCommands[] = {
 #include "desktop/window_commands.inc"
 };
+const CommandRow kMediaCommands[] = {
+#include "media/media_commands.inc"
+};
 
 #undef RAKUPO_COMMAND
 #undef RAKUPO_VARIABLE
@@ -57,6 +60,9 @@ const VariableRow kArchiveVariables[] = {
 const VariableRow kDatabaseVariables[] = {
 #include "automation/database_commands.inc"
 };
+const VariableRow kMediaVariables[] = {
+#include "media/media_commands.inc"
+};
 
 #undef RAKUPO_COMMAND
 #undef RAKUPO_VARIABLE
@@ -72,5 +78,6 @@ const Family kDatabaseLazyFamily = {"databases", kDatabaseCommands, kDatabaseVar
 const Family kSpreadsheetLazyFamily = {"spreadsheet", kSpreadsheetCommands, {}, "automation"};
 const Family kWordProcessorLazyFamily = {"word processor", kWordProcessorCommands, {}, "automation"};
 const Family kWindowLazyFamily = {"window", kWindowCommands, {}, "desktop"};
+const Family kMediaLazyFamily = {"media", kMediaCommands, kMediaVariables, "media"};
 
 }  // namespace raku

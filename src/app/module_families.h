@@ -15,5 +15,6 @@ extern const Family kDatabaseLazyFamily;
 extern const Family kSpreadsheetLazyFamily;
 extern const Family kWordProcessorLazyFamily;
 extern const Family kWindowLazyFamily;
+extern const Family kMediaLazyFamily;
 
 }  // namespace raku

@@ -207,6 +207,10 @@ class Host {
   virtual int ScreenWidth() { return 1920; }
   virtual int ScreenHeight() { return 1080; }
 
+  // The printer set-up dialog: true when the user confirmed it. A host that
+  // cannot ask keeps this default, a cancelled dialog.
+  virtual bool PrinterSetup() { return false; }
+
   // The main window's state and normal place. A host without a window keeps
   // what was set, so a saved position restores to the same values.
   virtual FormPosition MainWindowPosition() { return formPosition_; }

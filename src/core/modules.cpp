@@ -75,9 +75,9 @@ void* LoadEmbedded(const std::string& name, const std::string& file, std::string
     handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) error = dlerror();
   }
-  // A loaded module keeps its descriptor open: the loader knows a module by
-  // its path, and a later module loaded through the same descriptor number
-  // would be taken for this one.
+  // A loaded module keeps its descriptor open: the loader knows objects by
+  // their path, and a second module given the same descriptor number (and so
+  // the same /proc/self/fd path) would be taken for the first one.
   if (!handle) close(fd);
   return handle;
 }

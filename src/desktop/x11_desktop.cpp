@@ -193,6 +193,33 @@ unsigned long X11Desktop::ActiveWindow() {
   return focus == PointerRoot ? 0 : focus;
 }
 
+bool X11Desktop::Capture(unsigned long id, int& width, int& height, std::vector<std::uint32_t>& pixels) {
+  Display* d = s_->display;
+  Window w = id ? id : s_->root;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(d, w, &attributes) || attributes.map_state != IsViewable) return false;
+  XImage* image = XGetImage(d, w, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (!image) return false;
+  width = image->width;
+  height = image->height;
+  pixels.resize(static_cast<std::size_t>(width) * height);
+  unsigned long rm = image->red_mask, gm = image->green_mask, bm = image->blue_mask;
+  auto channel = [](unsigned long v, unsigned long mask) -> std::uint32_t {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!(mask >> shift & 1)) ++shift;
+    unsigned long m = mask >> shift;
+    return static_cast<std::uint32_t>(((v & mask) >> shift) * 255 / m);
+  };
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      unsigned long v = XGetPixel(image, x, y);
+      pixels[static_cast<std::size_t>(y) * width + x] = channel(v, rm) | channel(v, gm) << 8 | channel(v, bm) << 16;
+    }
+  XDestroyImage(image);
+  return true;
+}
+
 void X11Desktop::Key(unsigned long keysym, bool down) {
   Display* d = s_->display;
   KeyCode code = XKeysymToKeycode(d, keysym);

@@ -2,6 +2,7 @@
 // to the front and sending it keys through the XTEST extension. Texts are
 // UTF-8. Everything fails softly: without a display there is no desktop.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ class X11Desktop {
   void RequestActivation(unsigned long id);
   // The window in front (the one with the focus), 0 when unknown.
   unsigned long ActiveWindow();
+
+  // The pixels of a window's client area (id 0: the whole screen) as
+  // colour numbers (red in the low byte), rows from the top; false when the
+  // window cannot be read (gone, or not mapped).
+  bool Capture(unsigned long id, int& width, int& height, std::vector<std::uint32_t>& pixels);
 
   // Presses or releases the key of an X keysym; a keysym the keyboard lacks
   // is put on a spare key for the moment.

@@ -77,6 +77,10 @@ std::vector<std::int64_t> ReadCoordinates(TRakuBase& r, Args& a, std::size_t i) 
     text = a.Text(i);
   else
     text = raw;
+  return CoordinatesOfText(r, text);
+}
+
+std::vector<std::int64_t> CoordinatesOfText(TRakuBase& r, std::string_view text) {
   std::string_view inside = Trim(text);
   if (inside.size() >= 2 && inside.front() == '`' && inside.back() == '`')
     inside = Trim(inside.substr(1, inside.size() - 2));
@@ -85,6 +89,18 @@ std::vector<std::int64_t> ReadCoordinates(TRakuBase& r, Args& a, std::size_t i) 
   if (Trim(inside).empty()) return values;
   for (const std::string& piece : SplitTopLevel(inside)) values.push_back(TruncInt(ToNumber(r.EvalValue(piece))));
   return values;
+}
+
+std::array<int, 4> ReadRect(TRakuBase& r, Args& a, std::size_t i) {
+  std::vector<std::int64_t> v = ReadCoordinates(r, a, i);
+  if (v.size() > 4) {
+    std::string shown;
+    for (std::size_t k = 0; k < v.size(); ++k) shown += (k ? "," : "") + std::to_string(v[k]);
+    Fail(Msg::RectTooMany, {shown});
+  }
+  std::array<int, 4> out = {0, 0, 0, 0};
+  for (std::size_t k = 0; k < v.size(); ++k) out[k] = static_cast<int>(v[k]);
+  return out;
 }
 
 void ReadPoint(TRakuBase& r, Args& a, std::size_t i, int& x, int& y) {

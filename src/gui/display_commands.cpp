@@ -14,6 +14,7 @@
 #include "gui/colour.h"
 #include "gui/coordinates.h"
 #include "gui/main_window.h"
+#include "gui/text_style.h"
 #include "os/ospath.h"
 
 namespace raku {
@@ -25,45 +26,6 @@ void DisplayToFile(const std::string& path, const std::string& text) {
   std::ofstream out(ToOsPath(path), std::ios::binary | std::ios::app);
   if (!out) Fail(Msg::FileMissing, {path});
   out << text << "\r\n";
-}
-
-std::string VariableText(TRakuBase& r, const char* utf8Name) {
-  THashNode* n = r.Words.FindAny(Sj(utf8Name), false);
-  return n ? n->Value() : std::string();
-}
-
-// The text font as the display variables give it now: the description of
-// 文字書体 and the size of 文字サイズ, resolved when the text is drawn.
-struct TextFont {
-  std::string description, size;
-  ResolvedFont Resolve() const {
-    // Resolving lists the installed fonts the first time; the same text
-    // gives the same font, so the last one is kept.
-    static std::string lastDescription, lastSize;
-    static ResolvedFont last;
-    static bool any = false;
-    if (!any || description != lastDescription || size != lastSize) {
-      last = ResolveFontDescription(description, size);
-      lastDescription = description;
-      lastSize = size;
-      any = true;
-    }
-    return last;
-  }
-};
-
-TextFont CurrentFont(TRakuBase& r) { return {VariableText(r, "文字書体"), VariableText(r, "文字サイズ")}; }
-
-// 1.2 times the height of "あ", truncated: how far the cursor moves per line.
-int LineStep(Canvas& canvas, const ResolvedFont& f) {
-  static ResolvedFont last;
-  static int lastStep = -1;
-  if (lastStep < 0 || f.family != last.family || f.bold != last.bold || f.italic != last.italic ||
-      f.underline != last.underline || f.points != last.points) {
-    lastStep = static_cast<int>(std::trunc(1.2 * canvas.TextExtent(Sj("あ"), f).height));
-    last = f;
-  }
-  return lastStep;
 }
 
 // Draws the lines from the text cursor down, each centred in the window's
@@ -103,8 +65,9 @@ void CmdDisplay(TRakuBase& r, Args& a) {
   r.host.DisplayLines(lines);
   MainWindow& w = MainWindowOf(r);
   int centreIn = w.centring ? w.ClientWidth() : 0;
-  w.Draw([lines = std::move(lines), font = CurrentFont(r), colour = ColourNumber(VariableText(r, "文字色")),
-          centreIn](MainWindow& w) { DrawLines(w, lines, font, colour, centreIn); });
+  w.Draw([lines = std::move(lines), font = CurrentFont(r), colour = CurrentTextColour(r), centreIn](MainWindow& w) {
+    DrawLines(w, lines, font, colour, centreIn);
+  });
 }
 
 void CmdClearScreen(TRakuBase& r, Args& a) {

@@ -3,6 +3,7 @@
 // installed Japanese fonts) by the canvas module.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace raku {
 
@@ -25,5 +26,8 @@ ResolvedFont ResolveFontDescription(const std::string& description, const std::s
 // configuration, so that a toolkit's controls know the font names scripts
 // use too. Loads the canvas module the first time.
 void InstallFontAliases();
+// The installed font families and the Windows names that stand for some of
+// them (UTF-8), as フォント一覧を取得 lists them. Loads the canvas module.
+std::vector<std::string> InstalledFontFamilies();
 
 }  // namespace raku

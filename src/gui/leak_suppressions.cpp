@@ -11,5 +11,11 @@
 #endif
 #endif
 #ifdef RAKUPO_LEAK_CHECKER
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// SDL keeps per-thread error texts and its audio thread's buffers until the
+// process ends, whatever SDL_Quit frees: the media module's libraries.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libSDL2\n"; }
+// Without this the checker lists the suppressions it used on standard error
+// at every exit that loaded fonts, which a script's own output would then
+// carry.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif

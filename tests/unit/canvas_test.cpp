@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "base/encoding.h"
 #include "core/raku.h"
@@ -15,6 +16,7 @@
 #include "gui/fonts.h"
 #include "gui/main_window.h"
 #include "gui/main_window_commands.h"
+#include "gui/picture_text.h"
 #include "lang/constants.h"
 #include "lang/control.h"
 #include "lang/core_commands.h"
@@ -244,6 +246,34 @@ TEST_F(MainCanvas, LongTextsAreCutAtACharacterBoundary) {
   // 4096 bytes would split the 2048th あ: its lead byte is dropped.
   EXPECT_EQ(host.shown[0], text.substr(0, 1 + 2047 * 3));
   EXPECT_EQ(host.shown[1], "x       y");  // a width below 1 counts as 8
+}
+
+}  // namespace
+}  // namespace raku
+
+namespace raku {
+namespace {
+
+// 文字描画 blends the text colour by coverage (so it leaves colours between
+// the text's and the background's); 文字表示 draws hard edges (only the two).
+TEST(PictureText, SmoothedTextBlendsAndPlainTextDoesNot) {
+  ResolvedFont f = ResolveFontDescription(Utf8ToSjis("ＭＳ ゴシック"), "20");
+  auto colours = [](Canvas& c) {
+    std::set<std::uint32_t> seen;
+    for (int y = 0; y < c.Height(); ++y)
+      for (int x = 0; x < c.Width(); ++x) seen.insert(c.PixelAt(x, y));
+    return seen;
+  };
+  std::unique_ptr<Canvas> plain = NewCanvas(120, 40, kWhite), smooth = NewCanvas(120, 40, kWhite);
+  plain->DrawText(5, 5, Utf8ToSjis("あいう"), f, kBlue, false);
+  DrawSmoothLine(*smooth, 5, 5, Utf8ToSjis("あいう"), f, kBlue);
+  auto p = colours(*plain), s = colours(*smooth);
+  EXPECT_EQ(p, (std::set<std::uint32_t>{kWhite, kBlue}));
+  EXPECT_GT(s.size(), 3u);
+  EXPECT_TRUE(s.count(kWhite));
+  // Only blues between white and blue: red and green fall together.
+  for (std::uint32_t c : s) EXPECT_EQ(c & 0xFF, c >> 8 & 0xFF) << std::hex << c;
+  EXPECT_EQ(smooth->PixelAt(2, 2), kWhite);  // left of and above the text: untouched
 }
 
 }  // namespace

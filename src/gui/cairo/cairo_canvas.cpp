@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "base/encoding.h"
+#include "gui/cairo/figure_drawing.h"
 #include "gui/cairo/font_map.h"
+#include "gui/cairo/picture_cairo.h"
 #include "gui/colour.h"
 
 namespace raku {
@@ -25,10 +27,19 @@ void FillRect(cairo_t* cr, double x, double y, double w, double h, std::uint32_t
 }
 
 // A layout of one line in the canvas context and font; the caller frees it.
-PangoLayout* NewLayout(cairo_t* cr, const std::string& line, const ResolvedFont& font) {
+PangoLayout* NewLayout(cairo_t* cr, const std::string& line, const ResolvedFont& font, bool smooth = true) {
   static PangoContext* context = NewCanvasContext();
-  pango_cairo_update_context(cr, context);
-  PangoLayout* layout = pango_layout_new(context);
+  static PangoContext* hard = [] {
+    PangoContext* c = NewCanvasContext();
+    cairo_font_options_t* options = cairo_font_options_copy(pango_cairo_context_get_font_options(c));
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+    pango_cairo_context_set_font_options(c, options);
+    cairo_font_options_destroy(options);
+    return c;
+  }();
+  PangoContext* use = smooth ? context : hard;
+  pango_cairo_update_context(cr, use);
+  PangoLayout* layout = pango_layout_new(use);
   PangoFontDescription* desc = pango_font_description_new();
   pango_font_description_set_family(desc, font.family.c_str());
   pango_font_description_set_size(desc, static_cast<int>(font.points * PANGO_SCALE));
@@ -89,9 +100,11 @@ Canvas::Extent CairoCanvas::TextExtent(const std::string& line, const ResolvedFo
   return {logical.width, logical.height};
 }
 
-void CairoCanvas::DrawText(int x, int y, const std::string& line, const ResolvedFont& font, std::uint32_t colour) {
+void CairoCanvas::DrawText(int x, int y, const std::string& line, const ResolvedFont& font, std::uint32_t colour,
+                           bool smooth) {
   cairo_t* cr = cairo_create(surface_);
-  PangoLayout* layout = NewLayout(cr, line, font);
+  if (!smooth) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  PangoLayout* layout = NewLayout(cr, line, font, smooth);
   Rgb c = ToRgb(colour);
   cairo_set_source_rgb(cr, c.red, c.green, c.blue);
   cairo_move_to(cr, x, y);
@@ -108,6 +121,49 @@ std::uint32_t CairoCanvas::PixelAt(int x, int y) const {
   const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
   return ColourOfPixel(row[x]);
 }
+
+Picture CairoCanvas::GetPicture() const { return PictureOfSurface(surface_); }
+
+void CairoCanvas::PutPicture(const Picture& p, int x, int y) {
+  if (p.Empty()) return;
+  cairo_surface_t* source = SurfaceOfPicture(p);
+  cairo_t* cr = cairo_create(surface_);
+  cairo_set_source_surface(cr, source, x, y);
+  cairo_rectangle(cr, x, y, p.width, p.height);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(source);
+}
+
+void CairoCanvas::SetPicture(const Picture& p) {
+  cairo_surface_t* next = SurfaceOfPicture(p);
+  if (cairo_surface_status(next) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(next);
+    return;
+  }
+  cairo_surface_destroy(surface_);
+  surface_ = next;
+  width_ = cairo_image_surface_get_width(next);
+  height_ = cairo_image_surface_get_height(next);
+}
+
+void CairoCanvas::Line(const Pen& pen, const Brush& brush, int x1, int y1, int x2, int y2) {
+  DrawLine(*this, pen, brush, x1, y1, x2, y2);
+}
+void CairoCanvas::Rectangle(const Pen& pen, const Brush& brush, int x1, int y1, int x2, int y2) {
+  DrawRectangle(*this, pen, brush, x1, y1, x2, y2);
+}
+void CairoCanvas::Ellipse(const Pen& pen, const Brush& brush, int x1, int y1, int x2, int y2) {
+  DrawEllipse(*this, pen, brush, x1, y1, x2, y2);
+}
+void CairoCanvas::RoundRect(const Pen& pen, const Brush& brush, int x1, int y1, int x2, int y2, int cornerWidth,
+                            int cornerHeight) {
+  DrawRoundRect(*this, pen, brush, x1, y1, x2, y2, cornerWidth, cornerHeight);
+}
+void CairoCanvas::Polygon(const Pen& pen, const Brush& brush, const Points& points) {
+  DrawPolygon(*this, pen, brush, points);
+}
+void CairoCanvas::SetPixel(int x, int y, std::uint32_t colour) { SetCanvasPixel(*this, x, y, colour); }
 
 bool CairoCanvas::SavePng(const std::string& osPath) const {
   cairo_surface_flush(surface_);

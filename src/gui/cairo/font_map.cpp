@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <set>
 #include <utility>
 
 #include "base/encoding.h"
@@ -182,6 +183,23 @@ ResolvedFont ResolveFontNow(const std::string& description, const std::string& s
   if (size <= 0) size = ToNumber(sizeVariable);
   font.points = size > 0 ? static_cast<double>(size) : 12.0;
   return font;
+}
+
+std::vector<std::string> FontFamiliesNow() {
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* set = FcFontList(FontConfig(), pattern, objects);
+  std::set<std::string> names;
+  for (int i = 0; set && i < set->nfont; ++i) {
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+      names.insert(reinterpret_cast<char*>(family));
+  }
+  for (const auto& alias : FontAliases()) names.insert(alias.windowsName);
+  if (set) FcFontSetDestroy(set);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  return {names.begin(), names.end()};
 }
 
 }  // namespace raku

@@ -30,6 +30,8 @@ FcConfig* FontConfig();
 PangoFontMap* CanvasFontMap();
 PangoContext* NewCanvasContext();
 
+// InstalledFontFamilies (gui/fonts.h) as the module does it.
+std::vector<std::string> FontFamiliesNow();
 // ResolveFontDescription (gui/fonts.h) as the module does it.
 ResolvedFont ResolveFontNow(const std::string& description, const std::string& sizeVariable);
 
