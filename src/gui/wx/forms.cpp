@@ -213,6 +213,13 @@ std::optional<std::size_t> ButtonForm(wxWindow* parent, const DialogLook& look, 
   dlg.CentreOnScreen();
   if (dlg.GetPosition().y < 0) dlg.Move(dlg.GetPosition().x, 0);
   if (!buttons.empty()) buttons[0]->SetFocus();
+  // No button cancels: Esc does, as closing the window does.
+  dlg.Bind(wxEVT_CHAR_HOOK, [&dlg](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE)
+      dlg.EndModal(wxID_CANCEL);
+    else
+      e.Skip();
+  });
   int result = dlg.ShowModal();
   if (result <= wxID_HIGHEST || result > wxID_HIGHEST + count) return std::nullopt;
   return static_cast<std::size_t>(result - wxID_HIGHEST - 1);
