@@ -6,6 +6,7 @@
 
 #include "app/console_host.h"
 #include "app/console_prompt.h"
+#include "base/encoding.h"
 #include "base/sjis.h"
 #include "core/messages.h"
 
@@ -54,7 +55,11 @@ DebugChoice ConsoleHost::ShowDebugWindow(const DebugView& view) {
     out += Text(Msg::DebugFrame,
                 {std::to_string(i++), std::to_string(f.kind), std::to_string(f.counter), std::to_string(f.limit)});
   }
+  // The script's own words (level 0 and deeper) and それ; the system's
+  // variables only when asked for by name.
+  static const std::string& kSore = Sj("それ");
   for (const auto& v : view.variables) {
+    if (!view.focus.empty() ? v.name != view.focus : v.level < 0 && v.name != kSore) continue;
     out += "\r\n";
     out += Text(Msg::DebugVariable, {v.name, OneLine(v.value), v.type, std::to_string(v.level)});
   }

@@ -7,16 +7,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/command_list.h"
 #include "app/console_host.h"
 #include "app/manifest.h"
+#include "app/window_host.h"
 #include "base/encoding.h"
 #include "core/raku.h"
 #include "gui/main_window.h"
 #include "gui/printer.h"
+#include "os/appended_data.h"
 #include "os/ospath.h"
 #include "os/platform.h"
 
@@ -75,6 +78,37 @@ void PrintError(const std::string& sjis) {
   std::fprintf(stderr, "%s\n", u.c_str());
 }
 
+// Whether the run takes place in a window: on a desktop, unless the
+// command line asks for the console or only for information. A program
+// packed into this executable takes every argument as its own.
+bool WantsWindow(int argc, char** argv) {
+  if (!raku::DisplayNamed()) return false;
+  bool consoleAsked = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "-console" || a == "--help" || a == "--version" || a == "--commands" || a == "--commands-markdown")
+      consoleAsked = true;
+  }
+  if (!consoleAsked) return true;
+  std::string carried;
+  bool ownPackage =
+      !(argc > 1 && std::string(argv[1]) == "-run") && raku::ReadAppendedData(raku::ExecutablePath(), carried);
+  return ownPackage;
+}
+
+// The window host when the run wants a window and one can be opened, else
+// the console host; `console` is set to the latter.
+std::unique_ptr<raku::Host> ChooseHost(int argc, char** argv, raku::ConsoleHost*& console) {
+  if (WantsWindow(argc, argv)) {
+    std::string why;
+    if (std::unique_ptr<raku::Host> window = raku::OpenWindowHost(argv[0], why)) return window;
+    std::fprintf(stderr, "rakupo: no window (%s); running in the console\n", why.c_str());
+  }
+  auto host = std::make_unique<raku::ConsoleHost>();
+  console = host.get();
+  return host;
+}
+
 }  // namespace
 
 namespace {
@@ -115,8 +149,10 @@ int RunInterpreter(int argc, char** argv) {
   StartOptions opts;
   for (int i = 0; i < argc; ++i) opts.argv.push_back(FromOsPath(argv[i]));
 
-  ConsoleHost host;
-  TRakuBase r(host, Manifest());
+  ConsoleHost* console = nullptr;
+  std::unique_ptr<Host> host = ChooseHost(argc, argv, console);
+  TRakuBase r(*host, Manifest());
+  host->Attach(r);
   std::string canvasOut;  // --canvas-out: an OS path
   VirtualPrinterOptions printer;
   // A packed program runs the script it carries, and every argument is its
@@ -162,7 +198,7 @@ int RunInterpreter(int argc, char** argv) {
     } else if (a == "-utf8") {
       opts.utf8TextFiles = true;
     } else if (a == "-console" || a == "-run") {
-      // -console: there is no window host yet, so every run is in the terminal.
+      // Both were taken into account before the host was chosen.
     } else if ((a == "--printer-out" || a == "--page") && script.empty()) {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "rakupo: %s needs a value\n", a.c_str());
@@ -186,7 +222,8 @@ int RunInterpreter(int argc, char** argv) {
       if (a == "--canvas-out") {
         canvasOut = std::filesystem::absolute(value).string();
       } else if (ParseScreenSize(value, width, height)) {
-        host.SetScreenSize(width, height);
+        // A window run has the desktop's screen.
+        if (console) console->SetScreenSize(width, height);
       } else {
         std::fprintf(stderr, "rakupo: --screen wants WIDTHxHEIGHT, not %s\n", value.c_str());
         return 2;

@@ -11,12 +11,14 @@ bool ShownKind(const THashNode* n) {
   return n->Kind == KindVariable || n->Kind == KindObject || n->Kind == KindDictionary;
 }
 
-DebugVariable DebugRowOf(const THashNode* n) {
+DebugVariable DebugRowOf(const THashNode* n, bool local) {
   DebugVariable v;
   v.name = n->Name;
   v.value = n->Dict() ? n->Dict()->PairsText() : n->Value();
   v.type = n->Info;
   v.level = n->Tag;
+  v.part = n->Kind == KindObject;
+  v.local = local;
   return v;
 }
 
@@ -27,16 +29,13 @@ DebugView TRakuBase::DebugReport(const std::string& focus) {
   view.file = SourceName;
   view.line = CurrentLine();
   view.focus = focus;
+  // The text of the main program; an included file's line shows without it.
+  if (SourceName == MainSourceName) view.program = MainSource;
   for (const auto& f : RunStack.Frames()) view.frames.push_back({f.Kind, f.Counter, f.Limit});
-  // The script's own words (level 0 and deeper) and それ; the system's
-  // variables (level -1) only when asked for by name.
-  static const std::string& kSore = Sj("それ");
-  auto take = [&](const THashNode* n) {
-    if (!ShownKind(n)) return;
-    if (!focus.empty() ? n->Name == focus : (n->Tag >= 0 || n->Name == kSore)) view.variables.push_back(DebugRowOf(n));
-  };
-  for (const THashNode* n : Words.Nodes()) take(n);
-  for (const THashNode* n : Words.LocalNodes()) take(n);
+  for (const THashNode* n : Words.Nodes())
+    if (ShownKind(n)) view.variables.push_back(DebugRowOf(n, false));
+  for (const THashNode* n : Words.LocalNodes())
+    if (ShownKind(n)) view.variables.push_back(DebugRowOf(n, true));
   return view;
 }
 

@@ -11,6 +11,9 @@
 
 namespace raku {
 
+class TRakuBase;
+struct TObjNode;
+
 enum class ErrorChoice { Continue, Debug, Quit };
 // What the error window offers besides ending the program: nothing (the
 // error has ended the run already), going on, or going on and debugging.
@@ -25,7 +28,9 @@ enum class DebugChoice { Continue, LineStep, Stop };
 // The debug window's view of the running program.
 struct DebugVariable {
   std::string name, value, type;
-  int level = 0;
+  int level = 0;  // -1: the system's own variables
+  bool part = false;   // the word of a GUI part
+  bool local = false;  // from a local scope
 };
 struct DebugView {
   std::string file;
@@ -35,8 +40,10 @@ struct DebugView {
     std::int64_t counter = 0, limit = 0;
   };
   std::vector<Frame> frames;             // bottom first
-  std::vector<DebugVariable> variables;  // global words, then the locals
-  std::string focus;                     // the word the window selects (SHOW)
+  // Every variable, part and dictionary: global words, then the locals.
+  std::vector<DebugVariable> variables;
+  std::string focus;    // the word the window selects (SHOW)
+  std::string program;  // the text of the file the line is in, as loaded
 };
 
 enum class YesNoCancel { Yes, No, Cancel };
@@ -95,6 +102,10 @@ class Host {
  public:
   virtual ~Host() = default;
 
+  // The interpreter this host serves, once it exists: a window host shows
+  // its main window and reads its display variables.
+  virtual void Attach(TRakuBase& r) {}
+
   // Loop services. Events of the world reach the script in two steps: a
   // watch or a window callback takes note of what happened and queues an
   // event with the interpreter; the interpreter enters it between
@@ -135,6 +146,13 @@ class Host {
   // The memo dialog: shows `text` for editing and returns what is left in it.
   virtual std::string MemoDialog(const std::string& caption, const std::string& text) = 0;
 
+  // The parts of the GUI (the model is gui/parts.h). A window host makes a
+  // control for a new part, shows what changed in it and drops the control
+  // of a destroyed one; a host without a window keeps the model alone.
+  virtual void RealisePart(TObjNode& part) {}
+  virtual void PartChanged(TObjNode& part) {}
+  virtual void ReleasePart(TObjNode& part) {}
+
   // ---- dialogs (begin) ----
   // Each shows a modal dialog and returns the answer, or nothing when the
   // user cancelled it. No script code runs while one is open. A host that
@@ -173,6 +191,9 @@ class Host {
 
   // The main window was asked to show itself (unless the script hides it).
   virtual void ShowMainWindow() {}
+  // The application's icon from a picture file (Shift-JIS path); false
+  // when the file cannot be read as a picture.
+  virtual bool SetIcon(const std::string& path) { return true; }
 
   // A warning the user must see now, not only in the error log (a file
   // converted with losses, say): one formatted line, Shift-JIS.

@@ -151,6 +151,7 @@ class TRakuBase {
   StartOptions Start;
   std::string SourceName;  // file of the code executing
   std::string MainSource;  // raw text of the main script until prepared
+  std::string MainSourceName;  // SourceName of the main script
   std::vector<std::shared_ptr<const std::string>> Includes;  // preprocessed texts
   std::string ScriptDir;   // 母艦のパス, ending in "/"
   std::string MainPath;

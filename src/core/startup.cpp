@@ -36,6 +36,7 @@ bool TRakuBase::LoadScriptFile(const std::string& path) {
 
 void TRakuBase::SetSource(std::string name, std::string text) {
   SourceName = std::move(name);
+  MainSourceName = SourceName;
   MainSource = std::move(text);
 }
 

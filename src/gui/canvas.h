@@ -88,6 +88,7 @@ struct CanvasModuleApi {
   int (*decodeJpeg)(const std::vector<std::uint8_t>& bytes, Picture& out);
   bool (*encodeJpeg)(const Picture& p, int quality, std::vector<std::uint8_t>& out);
   std::unique_ptr<PrinterDevice> (*newVirtualPrinter)(const VirtualPrinterOptions& options);
+  void (*installFontAliases)();
 };
 
 }  // namespace raku

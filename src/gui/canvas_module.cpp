@@ -44,4 +44,6 @@ ResolvedFont ResolveFontDescription(const std::string& description, const std::s
   return Api().resolveFont(description, sizeVariable);
 }
 
+void InstallFontAliases() { Api().installFontAliases(); }
+
 }  // namespace raku

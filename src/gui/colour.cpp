@@ -28,8 +28,19 @@ std::uint32_t ColourNumber(std::string_view text) {
   return static_cast<std::uint32_t>(TruncInt(ToNumber(text))) & 0xFFFFFFu;
 }
 
+Channels ToChannels(std::uint32_t colour) {
+  return {static_cast<std::uint8_t>(colour & 0xFF), static_cast<std::uint8_t>(colour >> 8 & 0xFF),
+          static_cast<std::uint8_t>(colour >> 16 & 0xFF)};
+}
+
+std::uint32_t ColourOfChannels(Channels c) {
+  return static_cast<std::uint32_t>(c.red) | static_cast<std::uint32_t>(c.green) << 8 |
+         static_cast<std::uint32_t>(c.blue) << 16;
+}
+
 Rgb ToRgb(std::uint32_t colour) {
-  return {(colour & 0xFF) / 255.0, (colour >> 8 & 0xFF) / 255.0, (colour >> 16 & 0xFF) / 255.0};
+  Channels c = ToChannels(colour);
+  return {c.red / 255.0, c.green / 255.0, c.blue / 255.0};
 }
 
 std::uint32_t ColourOfPixel(std::uint32_t pixel) {

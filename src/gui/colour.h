@@ -12,6 +12,14 @@ namespace raku {
 // 0, black. Only the low 24 bits are kept.
 std::uint32_t ColourNumber(std::string_view text);
 
+// The three channels of a colour number, each 0 to 255 (a toolkit's colour),
+// and the colour number of three channels.
+struct Channels {
+  std::uint8_t red, green, blue;
+};
+Channels ToChannels(std::uint32_t colour);
+std::uint32_t ColourOfChannels(Channels c);
+
 // The colour as Cairo wants it: each channel from 0 to 1.
 struct Rgb {
   double red, green, blue;

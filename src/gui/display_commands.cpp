@@ -110,4 +110,8 @@ const VariableRow kVariables[] = {
 
 const Family kDisplayFamily = {"display", kCommands, kVariables};
 
+ResolvedFont TextFontOf(TRakuBase& r) { return CurrentFont(r).Resolve(); }
+
+std::uint32_t TextColourOf(TRakuBase& r) { return ColourNumber(VariableText(r, "文字色")); }
+
 }  // namespace raku

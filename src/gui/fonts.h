@@ -22,6 +22,10 @@ struct ResolvedFont {
 // canvas module the first time.
 ResolvedFont ResolveFontDescription(const std::string& description, const std::string& sizeVariable);
 
+// Makes the alias table part of the process's current fontconfig
+// configuration, so that a toolkit's controls know the font names scripts
+// use too. Loads the canvas module the first time.
+void InstallFontAliases();
 // The installed font families and the Windows names that stand for some of
 // them (UTF-8), as フォント一覧を取得 lists them. Loads the canvas module.
 std::vector<std::string> InstalledFontFamilies();

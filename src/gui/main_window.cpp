@@ -1,5 +1,7 @@
 #include "gui/main_window.h"
 
+#include "base/encoding.h"
+
 namespace raku {
 
 namespace {
@@ -10,7 +12,7 @@ constexpr std::size_t kMaxDeferred = 4096;
 
 }  // namespace
 
-MainWindow::MainWindow() = default;
+MainWindow::MainWindow() : caption(Sj("らくぽ")) {}
 MainWindow::~MainWindow() = default;
 
 void MainWindow::CentreOn(int screenWidth, int screenHeight) {

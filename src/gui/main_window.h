@@ -37,6 +37,9 @@ class MainWindow {
   bool trayIcon = false;
   bool applicationMinimised = false;
   std::string iconPath;  // Shift-JIS; empty: the program's own icon
+  // The window's caption, also the application title that the dialogs
+  // carry (Shift-JIS).
+  std::string caption;
   // When on, every line of 表示 (and every new part) is centred.
   bool centring = false;
   std::uint32_t background = 0xFFFFFF;

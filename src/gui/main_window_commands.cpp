@@ -68,7 +68,8 @@ void CmdIcon(TRakuBase& r, Args& a) {
   std::string name = a.Text(0);
   std::string path = FindFileOrPacked(r, name);
   // The icon of a picture part comes with the parts; until then only files.
-  if (path.empty() || !FileExists(path)) Fail(Msg::FileReadWriteFailed, {path.empty() ? name : path});
+  if (path.empty() || !FileExists(path) || !r.host.SetIcon(path))
+    Fail(Msg::FileReadWriteFailed, {path.empty() ? name : path});
   MainWindow& w = MainWindowOf(r);
   w.iconPath = path;
   w.Changed();

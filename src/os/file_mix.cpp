@@ -1,10 +1,13 @@
 #include "os/file_mix.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 
 #include "base/cipher.h"
 #include "base/sjis.h"
@@ -15,6 +18,16 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 11, kEntrySize = 265, kNameSize = 256;
 constexpr std::uint64_t kLimit = 0xFFFFFFFFull;
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
 
 void PutU32(std::string& s, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -86,17 +99,25 @@ bool TFileMixWriter::SaveToFile(const std::string& osPath, std::string& error) c
   table[6] = static_cast<char>((items_.size() >> 8) & 0xFF);
   PutU32(table, 7, static_cast<std::uint32_t>(offset));
 
-  std::string temp = osPath + ".rakupo-tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(table.data(), static_cast<std::streamsize>(table.size()));
-    for (const std::string& d : data) out.write(d.data(), static_cast<std::streamsize>(d.size()));
-    out.close();
-    if (!out) {
-      std::remove(temp.c_str());
-      error = osPath;
-      return false;
-    }
+  // The new container is written beside the old one under a name of its
+  // own (two programs writing the same container, or a name planted
+  // beforehand, cannot meet there) and then takes the old one's place.
+  std::string temp = osPath + ".XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    error = osPath;
+    return false;
+  }
+  bool written = WriteAll(fd, table);
+  for (const std::string& d : data) written = written && WriteAll(fd, d);
+  // A new file gets the mode any created file would (mkostemp makes it 0600).
+  mode_t mask = umask(0);
+  umask(mask);
+  written = fchmod(fd, 0666 & ~mask) == 0 && written;
+  if (close(fd) != 0 || !written) {
+    std::remove(temp.c_str());
+    error = osPath;
+    return false;
   }
   if (std::rename(temp.c_str(), osPath.c_str()) != 0) {
     std::remove(temp.c_str());

@@ -42,6 +42,11 @@ TEST(Colour, NumbersHaveRedInTheLowByte) {
   EXPECT_EQ(red.blue, 0.0);
   EXPECT_EQ(PixelOfColour(0x336699), 0xFF996633u);
   EXPECT_EQ(ColourOfPixel(PixelOfColour(0x123456)), 0x123456u);
+  Channels blueish = ToChannels(ColourNumber("#123456"));
+  EXPECT_EQ(blueish.red, 0x12);
+  EXPECT_EQ(blueish.green, 0x34);
+  EXPECT_EQ(blueish.blue, 0x56);
+  EXPECT_EQ(ColourOfChannels(blueish), 0x563412u);
 }
 
 TEST(Canvas, ResizeKeepsThePictureAndCropsForGood) {

@@ -11,6 +11,8 @@ std::unique_ptr<raku::Canvas> NewCairoCanvas(int width, int height, std::uint32_
   return std::make_unique<raku::CairoCanvas>(width, height, background);
 }
 
+void InstallAliases() { raku::FontConfig(); }
+
 int DecodePng(const std::vector<std::uint8_t>& bytes, raku::Picture& out) {
   return static_cast<int>(raku::DecodePngNow(bytes, out));
 }
@@ -20,7 +22,7 @@ int DecodeJpeg(const std::vector<std::uint8_t>& bytes, raku::Picture& out) {
 
 const raku::CanvasModuleApi kApi = {NewCairoCanvas,      raku::ResolveFontNow,      raku::FontFamiliesNow,
                                     DecodePng,           raku::EncodePngNow,        DecodeJpeg,
-                                    raku::EncodeJpegNow, raku::NewVirtualPrinterNow};
+                                    raku::EncodeJpegNow, raku::NewVirtualPrinterNow, InstallAliases};
 
 }  // namespace
 

@@ -1,0 +1,46 @@
+// The controls of the GUI parts: each kind registers how its control is
+// made; the host keeps the control of each part by the part's number.
+#include <wx/window.h>
+
+#include <map>
+
+#include "gui/parts.h"
+#include "gui/wx/main_frame.h"
+#include "gui/wx/wx_host.h"
+
+namespace raku {
+
+namespace {
+
+std::map<int, WxHost::ControlMaker>& Makers() {
+  static std::map<int, WxHost::ControlMaker> makers;
+  return makers;
+}
+
+}  // namespace
+
+void WxHost::RegisterControlMaker(int kind, ControlMaker make) { Makers()[kind] = std::move(make); }
+
+void WxHost::RealisePart(TObjNode& part) {
+  if (part.number == 0 || controls_.count(part.number)) return;
+  auto maker = Makers().find(part.kind);
+  if (maker == Makers().end() || !frame_) return;
+  if (wxWindow* control = maker->second(frame_, part)) controls_[part.number] = control;
+}
+
+void WxHost::ReleasePart(TObjNode& part) {
+  auto it = controls_.find(part.number);
+  if (it == controls_.end()) return;
+  // Destroyed once the toolkit is idle: the part's own event may be running.
+  it->second->Hide();
+  it->second->Destroy();
+  controls_.erase(it);
+}
+
+wxWindow* WxHost::ControlOf(int number) {
+  if (number == 0) return frame_;
+  auto it = controls_.find(number);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+}  // namespace raku
