@@ -28,7 +28,7 @@ std::uint8_t Channel(std::uint32_t v, std::uint32_t mask) {
   if (!mask) return 0;
   int shift = 0, width = 0;
   while (!(mask >> shift & 1)) ++shift;
-  while (mask >> (shift + width) & 1) ++width;
+  while (shift + width < 32 && (mask >> (shift + width) & 1)) ++width;
   std::uint32_t x = (v & mask) >> shift;
   if (width >= 8) return static_cast<std::uint8_t>(x >> (width - 8));
   std::uint32_t wide = x << (8 - width);
