@@ -13,6 +13,21 @@ enum class DecodeError { None, Broken, TooLarge };
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Little-endian fields, as the bitmap and icon formats store them; the
+// reader's caller has checked that the bytes are there.
+inline std::uint32_t Le16(const Bytes& b, std::size_t at) { return b[at] | b[at + 1] << 8; }
+inline std::uint32_t Le32(const Bytes& b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+inline void Put16(Bytes& b, std::uint32_t v) {
+  b.push_back(v & 0xFF);
+  b.push_back(v >> 8 & 0xFF);
+}
+inline void Put32(Bytes& b, std::uint32_t v) {
+  Put16(b, v & 0xFFFF);
+  Put16(b, v >> 16);
+}
+
 // Windows bitmaps: 1, 4, 8 (with palette, also run-length coded), 16, 24
 // and 32 bits, bottom-up or top-down. The encoder writes the format the
 // picture claims (formatBits), with the palette of that depth.

@@ -46,11 +46,11 @@ void ArmEnd(TRakuBase& r, long ms) {
     p.timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
     if (p.timer < 0) return;
   }
-  itimerspec spec{};
+  itimerspec due{};
   ms = std::max(ms, 1L);
-  spec.it_value.tv_sec = ms / 1000;
-  spec.it_value.tv_nsec = (ms % 1000) * 1000000;
-  timerfd_settime(p.timer, 0, &spec, nullptr);
+  due.it_value.tv_sec = ms / 1000;
+  due.it_value.tv_nsec = (ms % 1000) * 1000000;
+  timerfd_settime(p.timer, 0, &due, nullptr);
   if (p.timerWatch >= 0) return;
   p.timerWatch = r.host.WatchDescriptor(p.timer, POLLIN, [&r](short) {
     MediaPlayer& p = PlayerOf(r);
