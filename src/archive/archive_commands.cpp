@@ -98,13 +98,10 @@ void CmdSelfExtracting(TRakuBase& r, Args& a) {
   Fail(Msg::SelfExtractNotSupported);
 }
 
-#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
-#define RAKUPO_VARIABLE(...)
 const CommandRow kCommands[] = {
-#include "archive/archive_commands.inc"
+#define RAKUPO_TABLE_FILE "archive/archive_commands.inc"
+#include "core/handler_rows.inc"
 };
-#undef RAKUPO_COMMAND
-#undef RAKUPO_VARIABLE
 
 }  // namespace
 

@@ -196,13 +196,10 @@ void CmdIsEof(TRakuBase& r, Args&) { r.SetResultInt(Records(r).Eof() ? 1 : 0); }
 void CmdIsBof(TRakuBase& r, Args&) { r.SetResultInt(Records(r).Bof() ? 1 : 0); }
 void CmdFieldCount(TRakuBase& r, Args&) { r.SetResultInt(static_cast<std::int64_t>(Records(r).FieldCount())); }
 
-#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
-#define RAKUPO_VARIABLE(...)
 const CommandRow kCommands[] = {
-#include "automation/database_commands.inc"
+#define RAKUPO_TABLE_FILE "automation/database_commands.inc"
+#include "core/handler_rows.inc"
 };
-#undef RAKUPO_COMMAND
-#undef RAKUPO_VARIABLE
 
 }  // namespace
 

@@ -147,13 +147,10 @@ void CmdGet(TRakuBase& r, Args& a) {
 void CmdPrint(TRakuBase&, Args&) { FailExcel(Text(Msg::ExcelNotAvailable, {Sj("エクセル印刷")})); }
 void CmdMacro(TRakuBase&, Args&) { FailExcel(Text(Msg::ExcelNotAvailable, {Sj("エクセルマクロ実行")})); }
 
-#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
-#define RAKUPO_VARIABLE(...)
 const CommandRow kSpreadsheetCommands[] = {
-#include "automation/spreadsheet_commands.inc"
+#define RAKUPO_TABLE_FILE "automation/spreadsheet_commands.inc"
+#include "core/handler_rows.inc"
 };
-#undef RAKUPO_COMMAND
-#undef RAKUPO_VARIABLE
 
 // ---- the word processor
 
@@ -172,13 +169,10 @@ constexpr char kWordInsert[] = "ワード文字挿入";
 constexpr char kWordBody[] = "ワード本文を得る";
 constexpr char kWordMacro[] = "ワードマクロ実行";
 
-#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
-#define RAKUPO_VARIABLE(...)
 const CommandRow kWordCommands[] = {
-#include "automation/word_commands.inc"
+#define RAKUPO_TABLE_FILE "automation/word_commands.inc"
+#include "core/handler_rows.inc"
 };
-#undef RAKUPO_COMMAND
-#undef RAKUPO_VARIABLE
 
 }  // namespace
 

@@ -164,13 +164,10 @@ void CmdListWindows(TRakuBase& r, Args&) {
   r.SetResult(std::move(out), "s");
 }
 
-#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
-#define RAKUPO_VARIABLE(...)
 const CommandRow kCommands[] = {
-#include "desktop/window_commands.inc"
+#define RAKUPO_TABLE_FILE "desktop/window_commands.inc"
+#include "core/handler_rows.inc"
 };
-#undef RAKUPO_COMMAND
-#undef RAKUPO_VARIABLE
 
 }  // namespace
 

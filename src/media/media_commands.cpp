@@ -105,13 +105,10 @@ void CmdPlayMml(TRakuBase& r, Args& a) {
   PlayFile(r, Utf8ToSjis(file), MidiDurationMs(events));
 }
 
-#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
-#define RAKUPO_VARIABLE(...)
 const CommandRow kCommands[] = {
-#include "media/media_commands.inc"
+#define RAKUPO_TABLE_FILE "media/media_commands.inc"
+#include "core/handler_rows.inc"
 };
-#undef RAKUPO_COMMAND
-#undef RAKUPO_VARIABLE
 
 }  // namespace
 

@@ -256,13 +256,10 @@ void CmdFolderUpload(TRakuBase& r, Args& a) {
   UploadTree(r, client, local);
 }
 
-#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
-#define RAKUPO_VARIABLE(...)
 const CommandRow kCommands[] = {
-#include "net/ftp_commands.inc"
+#define RAKUPO_TABLE_FILE "net/ftp_commands.inc"
+#include "core/handler_rows.inc"
 };
-#undef RAKUPO_COMMAND
-#undef RAKUPO_VARIABLE
 
 }  // namespace
 

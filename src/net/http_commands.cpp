@@ -35,13 +35,10 @@ void CmdHttpPost(TRakuBase& r, Args& a) {
   r.SetResult(std::move(response), "s");
 }
 
-#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
-#define RAKUPO_VARIABLE(...)
 const CommandRow kCommands[] = {
-#include "net/http_commands.inc"
+#define RAKUPO_TABLE_FILE "net/http_commands.inc"
+#include "core/handler_rows.inc"
 };
-#undef RAKUPO_COMMAND
-#undef RAKUPO_VARIABLE
 
 }  // namespace
 

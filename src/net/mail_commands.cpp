@@ -176,13 +176,10 @@ void CmdReceiveMail(TRakuBase& r, Args& a) {
   ReceiveAllMail(r, folder, login, deleteFromServer);
 }
 
-#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
-#define RAKUPO_VARIABLE(...)
 const CommandRow kCommands[] = {
-#include "net/mail_commands.inc"
+#define RAKUPO_TABLE_FILE "net/mail_commands.inc"
+#include "core/handler_rows.inc"
 };
-#undef RAKUPO_COMMAND
-#undef RAKUPO_VARIABLE
 
 }  // namespace
 

@@ -361,13 +361,10 @@ void CmdIpAddress(TRakuBase& r, Args& a) {
   r.SetResult(Ipv4Text(address), "s");
 }
 
-#define RAKUPO_COMMAND RAKUPO_HANDLER_ROW
-#define RAKUPO_VARIABLE(...)
 const CommandRow kCommands[] = {
-#include "net/tcp_commands.inc"
+#define RAKUPO_TABLE_FILE "net/tcp_commands.inc"
+#include "core/handler_rows.inc"
 };
-#undef RAKUPO_COMMAND
-#undef RAKUPO_VARIABLE
 
 }  // namespace
 
