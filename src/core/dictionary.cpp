@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -75,6 +76,15 @@ void THashNode::WriteTableText() const {
   value_ = rare_->table->Text();
   textStale_ = false;
   numberKept_ = false;
+}
+
+void THashNode::SetWholeNumber(std::int64_t number) {
+  if (rare_) DropTable();
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  value_.assign(digits, static_cast<std::size_t>(end - digits));
+  number_ = static_cast<long double>(number);
+  numberKept_ = true;
 }
 
 long double THashNode::NumberValue() const {

@@ -77,6 +77,9 @@ class THashNode {
     number_ = number;
     numberKept_ = true;
   }
+  // Sets a whole number of fewer than 16 digits, whose text reads back as
+  // itself, reusing the room of the old text.
+  void SetWholeNumber(std::int64_t number);
   // The value read as a table, kept beside the text until the text changes,
   // so that A#i does not read the whole table again.
   const TCsvDb& Table() const;

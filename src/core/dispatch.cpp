@@ -355,6 +355,31 @@ void TRakuBase::CallHandler(const CommandDef& def, std::vector<std::string> word
 
 // ---- Args
 
+namespace {
+
+std::vector<std::vector<std::string>>& SpareWordLists() {
+  static thread_local std::vector<std::vector<std::string>> spare;
+  return spare;
+}
+
+}  // namespace
+
+std::vector<std::string> Args::SpareWords() {
+  auto& spare = SpareWordLists();
+  if (spare.empty()) return {};
+  std::vector<std::string> words = std::move(spare.back());
+  spare.pop_back();
+  return words;
+}
+
+Args::~Args() {
+  constexpr std::size_t kMaxSpare = 64;
+  auto& spare = SpareWordLists();
+  if (spare.size() >= kMaxSpare || words_.capacity() == 0 || words_.capacity() > 16) return;
+  words_.clear();
+  spare.push_back(std::move(words_));
+}
+
 const std::string& Args::Raw(std::size_t i) const {
   static const std::string empty;
   return i < words_.size() ? words_[i] : empty;
@@ -428,7 +453,10 @@ void TRakuBase::Assign(const std::string& target, const char*& p) {
   }
   if (!target.empty() && (target[0] == '"' || target[0] == '`' || target[0] == '@'))
     FailText(Text(Msg::BadSyntax, {target + Sj("の代入文")}) + Text(Msg::AssignForm));
-  std::string valueText = TrimBlankStr(ReadRestOfStatement(p));
+  // Kept while the value is read: the text may hold places whose readings
+  // are kept too.
+  const std::shared_ptr<const std::string> keptText = TrimmedRestOfStatement(p);
+  const std::string& valueText = *keptText;
   if (AppendInPlace(target, valueText)) return;
   const char* rest = valueText.c_str();
   std::string value = EvalValueAt(rest);

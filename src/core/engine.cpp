@@ -248,7 +248,7 @@ void TRakuBase::CountPass(std::int64_t pass) {
 void TRakuBase::SetCountText(THashNode* v, std::int64_t count) {
   constexpr std::int64_t kExact = 999999999999999;
   if (count >= -kExact && count <= kExact)
-    v->SetNumberValue(IntText(count), static_cast<long double>(count));
+    v->SetWholeNumber(count);
   else
     v->SetValue(IntText(count));
 }

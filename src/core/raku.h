@@ -46,16 +46,17 @@ namespace raku {
 
 // The particle of each slot of an argument pattern such as "?を,?から".
 std::vector<std::string> PatternParticles(const std::string& pattern);
-// Counts one level of nesting for as long as it lives; too deep raises the
-// runaway-recursion error.
 class AssignmentPlans;
 class TPackedFiles;
 class StatementPlans;
 class IfChainPlans;
 class BlockPlans;
+class KeptTexts;
 struct ArgHint;
 struct IfChain;
 
+// Counts one level of nesting for as long as it lives; too deep raises the
+// runaway-recursion error.
 class NestGuard {
  public:
   // What a level too deep is reported as: a runaway run, or (in the
@@ -309,6 +310,14 @@ class TRakuBase {
   std::string ExpandLiteral(const std::string& literal);
   static std::string Quote(std::string_view text);
   std::string ReadRestOfStatement(const char*& p);
+  // The rest of the statement at p with its blanks trimmed, as
+  // TrimBlankStr(ReadRestOfStatement(p)) gives it. Kept per place while the
+  // same one-line text stands there, so that the value text, and what is
+  // kept about places in it, stays the same from one pass to the next.
+  std::shared_ptr<const std::string> TrimmedRestOfStatement(const char*& p);
+  // The argument list of name(...) at p (standing on "("), split at its
+  // commas; p moves past the ")".
+  std::shared_ptr<const std::vector<std::string>> ArgumentListAt(const char*& p);
   std::string ReadParenthesised(const char*& p);
   void HandleLineEnd(const char*& p);
   bool ReadLinePrefix(const char*& p);
@@ -446,6 +455,7 @@ class TRakuBase {
   std::shared_ptr<StatementPlans> statementPlans_;
   std::shared_ptr<IfChainPlans> ifChainPlans_;
   std::shared_ptr<BlockPlans> blockPlans_;
+  std::shared_ptr<KeptTexts> keptTexts_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> familyStates_;
   void WordChecks(std::string token);
   void QuestionCondition();
