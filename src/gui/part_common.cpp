@@ -20,12 +20,12 @@ struct KindRow {
 // Sizes the toolkit would choose for a form, a track frame and a browser
 // are fixed here, so both hosts place the next part alike.
 constexpr std::array<KindRow, kPartKinds> kKinds = {{
-    {"ボタン", 75, 25},      {"エディタ", 121, 25},   {"イメージ", 105, 105}, {"バー", 121, 17},
-    {"コンボ", 145, 25},     {"リスト", 121, 97},     {"メモ", 185, 89},      {"フォーム", 320, 240},
-    {"グリッド", 320, 120},  {"ラベル", 65, 17},      {"チェック", 97, 17},   {"トラック", 100, 100},
-    {"アニメ", 100, 100},    {"メニュー", 0, 0},      {"ブラウザ", 300, 200}, {"パネル", 185, 41},
-    {"Tエディタ", 185, 89},  {"ラジオ", 185, 105},    {"スクロール", 300, 200}, {"タブページ", 289, 193},
-    {"ツリー", 121, 97},     {"リッチエディタ", 185, 89}, {"スプリッター", 5, 5}, {"ポップアップ", 0, 0},
+    {"ボタン", 75, 25},     {"エディタ", 121, 25},       {"イメージ", 105, 105},   {"バー", 121, 17},
+    {"コンボ", 145, 25},    {"リスト", 121, 97},         {"メモ", 185, 89},        {"フォーム", 320, 240},
+    {"グリッド", 320, 120}, {"ラベル", 65, 17},          {"チェック", 97, 17},     {"トラック", 100, 100},
+    {"アニメ", 100, 100},   {"メニュー", 0, 0},          {"ブラウザ", 300, 200},   {"パネル", 185, 41},
+    {"Tエディタ", 185, 89}, {"ラジオ", 185, 105},        {"スクロール", 300, 200}, {"タブページ", 289, 193},
+    {"ツリー", 121, 97},    {"リッチエディタ", 185, 89}, {"スプリッター", 5, 5},   {"ポップアップ", 0, 0},
 }};
 
 }  // namespace
@@ -70,8 +70,7 @@ TObjNode& PartArgument(TRakuBase& r, Args& a, std::size_t i) {
   return PartNamed(r, a.RawIsLiteral(i) ? a.Text(i) : a.Raw(i));
 }
 
-TObjNode& PartOfKindArgument(TRakuBase& r, Args& a, std::size_t i, const char* command, int kind,
-                             const char* want) {
+TObjNode& PartOfKindArgument(TRakuBase& r, Args& a, std::size_t i, const char* command, int kind, const char* want) {
   std::string name = a.RawIsLiteral(i) ? a.Text(i) : a.Raw(i);
   THashNode* word = r.Words.FindAny(name, false);
   if (!word) Fail(Msg::BadArguments, {Sj(command)});

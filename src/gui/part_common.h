@@ -33,8 +33,7 @@ TObjNode& PartArgument(TRakuBase& r, Args& a, std::size_t i);
 TObjNode& PartNamed(TRakuBase& r, const std::string& name);
 // The commands for one kind: a name that is no word names the command in
 // its message, another kind asks for `want` (ブラウザ, タブページ...).
-TObjNode& PartOfKindArgument(TRakuBase& r, Args& a, std::size_t i, const char* command, int kind,
-                             const char* want);
+TObjNode& PartOfKindArgument(TRakuBase& r, Args& a, std::size_t i, const char* command, int kind, const char* want);
 
 // そ becomes a copy of the part's word.
 void SetThat(TRakuBase& r, const TObjNode& part);

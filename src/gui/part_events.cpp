@@ -31,41 +31,56 @@ enum : unsigned {
 
 // The notifications each kind delivers, by kind number.
 constexpr unsigned kDelivers[kPartKinds] = {
-    kC | kM,                // ボタン
-    kG | kC | kD | kM | kK,  // エディタ
-    kC | kD | kM,           // イメージ
-    kG | kK,                // バー
-    kG | kC | kD | kK,      // コンボ
-    kC | kD | kM | kK,      // リスト
-    kG | kC | kD | kM | kK,  // メモ
+    kC | kM,                                      // ボタン
+    kG | kC | kD | kM | kK,                       // エディタ
+    kC | kD | kM,                                 // イメージ
+    kG | kK,                                      // バー
+    kG | kC | kD | kK,                            // コンボ
+    kC | kD | kM | kK,                            // リスト
+    kG | kC | kD | kM | kK,                       // メモ
     kC | kD | kM | kK | kG | (1u << kSlotClose),  // フォーム (its canvas: click and mouse)
-    kC | kD | kM | kK,      // グリッド
-    kC | kD | kM,           // ラベル
-    kC | kM | kK,           // チェック
-    kG | kC | kD | kM,      // トラック
-    kC | kD | kM,           // アニメ
-    kC,                     // メニュー
-    kC,                     // ブラウザ
-    kC | kD | kM,           // パネル
-    kG | kC | kD | kM | kK,  // Tエディタ
-    kC,                     // ラジオ
-    kC | kD | kM,           // スクロール
-    kG | kM,                // タブページ
-    kC | kG | kD | kM | kK,  // ツリー
-    kG | kM | kK,           // リッチエディタ
-    kG,                     // スプリッター
-    0,                      // ポップアップ
+    kC | kD | kM | kK,                            // グリッド
+    kC | kD | kM,                                 // ラベル
+    kC | kM | kK,                                 // チェック
+    kG | kC | kD | kM,                            // トラック
+    kC | kD | kM,                                 // アニメ
+    kC,                                           // メニュー
+    kC,                                           // ブラウザ
+    kC | kD | kM,                                 // パネル
+    kG | kC | kD | kM | kK,                       // Tエディタ
+    kC,                                           // ラジオ
+    kC | kD | kM,                                 // スクロール
+    kG | kM,                                      // タブページ
+    kC | kG | kD | kM | kK,                       // ツリー
+    kG | kM | kK,                                 // リッチエディタ
+    kG,                                           // スプリッター
+    0,                                            // ポップアップ
 };
 
 // The slot the generic イベント also binds, by kind (0: none).
 int MainSlot(int kind) {
   switch (kind) {
-    case kPartButton: case kPartCombo: case kPartList: case kPartLabel: case kPartCheck: case kPartAnime:
-    case kPartMenu: case kPartBrowser: case kPartPanel: case kPartRadio: case kPartTree:
+    case kPartButton:
+    case kPartCombo:
+    case kPartList:
+    case kPartLabel:
+    case kPartCheck:
+    case kPartAnime:
+    case kPartMenu:
+    case kPartBrowser:
+    case kPartPanel:
+    case kPartRadio:
+    case kPartTree:
       return kSlotClick;
-    case kPartImage: case kPartForm:
+    case kPartImage:
+    case kPartForm:
       return kSlotMouseDown;
-    case kPartEdit: case kPartBar: case kPartTrack: case kPartEditor: case kPartTabs: case kPartRich:
+    case kPartEdit:
+    case kPartBar:
+    case kPartTrack:
+    case kPartEditor:
+    case kPartTabs:
+    case kPartRich:
     case kPartSplitter:
       return kSlotChange;
     default:
@@ -218,18 +233,30 @@ bool KindDelivers(int kind, int slot) {
 
 int EventSlotOfProperty(int property) {
   switch (property) {
-    case 15: return kSlotGeneric;
-    case 16: return kSlotClick;
-    case 17: return kSlotDoubleClick;
-    case 18: return kSlotMouseDown;
-    case 19: return kSlotMouseUp;
-    case 20: return kSlotKeyDown;
-    case 21: return kSlotKeyUp;
-    case 22: return kSlotChange;
-    case 38: return kSlotMouseMove;
-    case 48: return kSlotDrop;
-    case 63: return kSlotClose;
-    default: return -1;
+    case 15:
+      return kSlotGeneric;
+    case 16:
+      return kSlotClick;
+    case 17:
+      return kSlotDoubleClick;
+    case 18:
+      return kSlotMouseDown;
+    case 19:
+      return kSlotMouseUp;
+    case 20:
+      return kSlotKeyDown;
+    case 21:
+      return kSlotKeyUp;
+    case 22:
+      return kSlotChange;
+    case 38:
+      return kSlotMouseMove;
+    case 48:
+      return kSlotDrop;
+    case 63:
+      return kSlotClose;
+    default:
+      return -1;
   }
 }
 

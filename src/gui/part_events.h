@@ -14,10 +14,10 @@ extern const Family kPartEventFamily;
 
 // What an event carries from the moment it happened.
 struct PartEvent {
-  int x = 0, y = 0;    // mouse position, relative to the control
-  int key = 0;         // virtual key code
-  std::string shift;   // Shift, Alt, Ctrl, Left, Right, Middle, Double: one a line
-  std::string value;   // イベントの値
+  int x = 0, y = 0;   // mouse position, relative to the control
+  int key = 0;        // virtual key code
+  std::string shift;  // Shift, Alt, Ctrl, Left, Right, Middle, Double: one a line
+  std::string value;  // イベントの値
 };
 
 // The slot number of an event property's name (already normalised), or -1.

@@ -27,23 +27,127 @@ namespace raku {
 namespace {
 
 enum Property {
-  kX = 0, kY = 1, kWidth = 2, kHeight = 3, kText = 4, kItems = 5, kValue = 6, kPicture = 7, kStretch = 8,
-  kMaximum = 9, kMinimum = 10, kTitle = 11, kOrientation = 12, kButtonStyle = 13, kVisible = 14, kEvent = 15,
-  kEditable = 23, kTransparent = 24, kBackground = 25, kSize = 26, kName = 27, kScrollBars = 28, kFontName = 29,
-  kFontSize = 30, kFontColour = 31, kDropTarget = 32, kResizable = 33, kShortcut = 34, kIme = 35, kRepeat = 36,
-  kSound = 37, kMoreFrames = 39, kSelectedText = 40, kHandle = 41, kEnabled = 42, kSelStart = 43, kSelLength = 44,
-  kUrl = 45, kRightSide = 46, kBelow = 47, kStyle = 49, kW = 50, kH = 51, kPosition = 52, kColumn = 53, kRow = 54,
-  kSort = 55, kKind = 56, kLayout = 57, kMultiSelect = 58, kPocket = 59, kPopup = 60, kHint = 61, kWrap = 62,
+  kX = 0,
+  kY = 1,
+  kWidth = 2,
+  kHeight = 3,
+  kText = 4,
+  kItems = 5,
+  kValue = 6,
+  kPicture = 7,
+  kStretch = 8,
+  kMaximum = 9,
+  kMinimum = 10,
+  kTitle = 11,
+  kOrientation = 12,
+  kButtonStyle = 13,
+  kVisible = 14,
+  kEvent = 15,
+  kEditable = 23,
+  kTransparent = 24,
+  kBackground = 25,
+  kSize = 26,
+  kName = 27,
+  kScrollBars = 28,
+  kFontName = 29,
+  kFontSize = 30,
+  kFontColour = 31,
+  kDropTarget = 32,
+  kResizable = 33,
+  kShortcut = 34,
+  kIme = 35,
+  kRepeat = 36,
+  kSound = 37,
+  kMoreFrames = 39,
+  kSelectedText = 40,
+  kHandle = 41,
+  kEnabled = 42,
+  kSelStart = 43,
+  kSelLength = 44,
+  kUrl = 45,
+  kRightSide = 46,
+  kBelow = 47,
+  kStyle = 49,
+  kW = 50,
+  kH = 51,
+  kPosition = 52,
+  kColumn = 53,
+  kRow = 54,
+  kSort = 55,
+  kKind = 56,
+  kLayout = 57,
+  kMultiSelect = 58,
+  kPocket = 59,
+  kPopup = 60,
+  kHint = 61,
+  kWrap = 62,
 };
 
 constexpr std::array<const char*, 64> kNames = {
-    "X", "Y", "幅", "高さ", "テキスト", "アイテム", "値", "画像", "拡大機能", "最大値", "最小値", "タイトル", "向き",
-    "ボタン機能", "可視", "イベント", "クリックした時", "ダブルクリックした時", "マウス押した時", "マウス離した時",
-    "キー押した時", "キー離した時", "変更した時", "編集", "透過処理", "背景色", "サイズ", "名前", "スクロールバー",
-    "フォント書体", "フォントサイズ", "フォント色", "ファイルドロップ", "リサイズ", "ショートカットキー", "IME",
-    "繰り返し回数", "効果音", "マウス動かした時", "追加画像", "選択文字列", "ハンドル", "有効", "選択位置",
-    "選択文字数", "URL", "右側", "下側", "ファイルドロップした時", "スタイル", "W", "H", "位置", "列", "行",
-    "ソート", "種類", "レイアウト", "複数選択", "ポケット", "ポップアップ", "ヒント", "折り返し", "閉じた時",
+    "X",
+    "Y",
+    "幅",
+    "高さ",
+    "テキスト",
+    "アイテム",
+    "値",
+    "画像",
+    "拡大機能",
+    "最大値",
+    "最小値",
+    "タイトル",
+    "向き",
+    "ボタン機能",
+    "可視",
+    "イベント",
+    "クリックした時",
+    "ダブルクリックした時",
+    "マウス押した時",
+    "マウス離した時",
+    "キー押した時",
+    "キー離した時",
+    "変更した時",
+    "編集",
+    "透過処理",
+    "背景色",
+    "サイズ",
+    "名前",
+    "スクロールバー",
+    "フォント書体",
+    "フォントサイズ",
+    "フォント色",
+    "ファイルドロップ",
+    "リサイズ",
+    "ショートカットキー",
+    "IME",
+    "繰り返し回数",
+    "効果音",
+    "マウス動かした時",
+    "追加画像",
+    "選択文字列",
+    "ハンドル",
+    "有効",
+    "選択位置",
+    "選択文字数",
+    "URL",
+    "右側",
+    "下側",
+    "ファイルドロップした時",
+    "スタイル",
+    "W",
+    "H",
+    "位置",
+    "列",
+    "行",
+    "ソート",
+    "種類",
+    "レイアウト",
+    "複数選択",
+    "ポケット",
+    "ポップアップ",
+    "ヒント",
+    "折り返し",
+    "閉じた時",
 };
 
 // The property's number after the dictionary's key normalisation of both
@@ -76,9 +180,7 @@ bool OneOf(int kind, std::initializer_list<int> kinds) {
 // A number the text denotes, truncated toward zero.
 int Num(const std::string& v) { return static_cast<int>(TruncInt(ToNumber(v))); }
 // An integer written in decimal; any other text counts as `otherwise`.
-int Whole(const std::string& v, int otherwise = 0) {
-  return static_cast<int>(StrictInteger(TrimBlank(v), otherwise));
-}
+int Whole(const std::string& v, int otherwise = 0) { return static_cast<int>(StrictInteger(TrimBlank(v), otherwise)); }
 bool IsWhole(const std::string& v) { return StrictInteger(TrimBlank(v), INT64_MIN) != INT64_MIN; }
 
 std::string Pair(int a, int b) { return "(" + std::to_string(a) + "," + std::to_string(b) + ")"; }
@@ -191,8 +293,17 @@ const char* const kLayouts[] = {"なし", "上", "下", "左", "右", "全体"};
 // The text of a part as the テキスト property reads it.
 std::string PartText(TRakuBase& r, TObjNode& part) {
   switch (part.kind) {
-    case kPartButton: case kPartEdit: case kPartCombo: case kPartMemo: case kPartForm: case kPartLabel:
-    case kPartCheck: case kPartPanel: case kPartRich: case kPartEditor: case kPartMenu:
+    case kPartButton:
+    case kPartEdit:
+    case kPartCombo:
+    case kPartMemo:
+    case kPartForm:
+    case kPartLabel:
+    case kPartCheck:
+    case kPartPanel:
+    case kPartRich:
+    case kPartEditor:
+    case kPartMenu:
       return part.text;
     case kPartList:
       if (part.multiSelect) {
@@ -221,8 +332,14 @@ void SetText(TRakuBase& r, TObjNode& part, const std::string& v) {
       part.text = v;
       FitButton(r, part);
       break;
-    case kPartEdit: case kPartCombo: case kPartMemo: case kPartLabel: case kPartCheck: case kPartPanel:
-    case kPartRich: case kPartEditor:
+    case kPartEdit:
+    case kPartCombo:
+    case kPartMemo:
+    case kPartLabel:
+    case kPartCheck:
+    case kPartPanel:
+    case kPartRich:
+    case kPartEditor:
       if (IsTextKind(part.kind)) part.undo.push_back(part.text);
       part.text = v;
       part.selStart = part.selLength = 0;
@@ -254,7 +371,9 @@ void SetText(TRakuBase& r, TObjNode& part, const std::string& v) {
 
 std::string PartItems(TRakuBase& r, TObjNode& part) {
   switch (part.kind) {
-    case kPartCombo: case kPartList: case kPartRadio:
+    case kPartCombo:
+    case kPartList:
+    case kPartRadio:
       return LinesText(part.items);
     case kPartGrid:
       return GridCsv(part);
@@ -263,7 +382,10 @@ std::string PartItems(TRakuBase& r, TObjNode& part) {
       for (const auto& n : part.tree) paths.push_back(n.path);
       return LinesText(paths);
     }
-    case kPartForm: case kPartPanel: case kPartScroll: case kPartTabs: {
+    case kPartForm:
+    case kPartPanel:
+    case kPartScroll:
+    case kPartTabs: {
       std::string out;
       TObjList& parts = PartsOf(r);
       for (int n = 1; n < parts.Count(); ++n)
@@ -284,7 +406,8 @@ void SetItemsProperty(TRakuBase& r, TObjNode& part, const std::string& v) {
       SetItems(part, std::move(lines));
       break;
     }
-    case kPartList: case kPartRadio:
+    case kPartList:
+    case kPartRadio:
       SetItems(part, LinesOf(v));
       break;
     case kPartGrid:
@@ -295,7 +418,10 @@ void SetItemsProperty(TRakuBase& r, TObjNode& part, const std::string& v) {
       part.selected = -1;
       AddTreeLines(r, part, v);
       break;
-    case kPartForm: case kPartPanel: case kPartScroll: case kPartTabs:
+    case kPartForm:
+    case kPartPanel:
+    case kPartScroll:
+    case kPartTabs:
       for (const auto& line : LinesOf(v)) {
         std::string name = TrimBlankStr(line);
         if (name.empty()) continue;
@@ -319,7 +445,9 @@ void SetValue(TRakuBase& r, TObjNode& part, const std::string& v) {
       part.position = std::clamp(n, part.minimum, std::max(part.minimum, part.maximum));
       break;
     }
-    case kPartCombo: case kPartList: case kPartRadio: {
+    case kPartCombo:
+    case kPartList:
+    case kPartRadio: {
       if (!IsWhole(v)) return;
       int n = Whole(v);
       if (n >= 0 && n < static_cast<int>(part.items.size())) {
@@ -360,11 +488,21 @@ void SetValue(TRakuBase& r, TObjNode& part, const std::string& v) {
 
 int ValueOf(const TObjNode& part) {
   switch (part.kind) {
-    case kPartBar: return part.position;
-    case kPartCombo: case kPartList: case kPartRadio: case kPartGrid: case kPartTabs: return part.selected;
-    case kPartCheck: case kPartMenu: return part.checked ? 1 : 0;
-    case kPartAnime: return part.interval;
-    default: return 0;
+    case kPartBar:
+      return part.position;
+    case kPartCombo:
+    case kPartList:
+    case kPartRadio:
+    case kPartGrid:
+    case kPartTabs:
+      return part.selected;
+    case kPartCheck:
+    case kPartMenu:
+      return part.checked ? 1 : 0;
+    case kPartAnime:
+      return part.interval;
+    default:
+      return 0;
   }
 }
 
@@ -444,8 +582,8 @@ std::size_t AtBoundary(const std::string& text, std::size_t offset) {
 PartFocus& FocusPart(TRakuBase& r) { return r.FamilyState<PartFocus>(); }
 
 void MovePartOnto(TRakuBase& r, TObjNode& child, TObjNode& parent) {
-  bool container = parent.kind == kPartForm || parent.kind == kPartPanel || parent.kind == kPartScroll ||
-                   parent.kind == kPartTabs;
+  bool container =
+      parent.kind == kPartForm || parent.kind == kPartPanel || parent.kind == kPartScroll || parent.kind == kPartTabs;
   if (!container) Fail(Msg::NotAContainer, {parent.name});
   if (&child == &parent) FailText(child.name + Sj("を、") + parent.name + Sj("へ、親変更に失敗。"));
   child.parent = parent.number;
@@ -470,16 +608,19 @@ void SetProperty(TRakuBase& r, TObjNode& part, const std::string& property, cons
   const std::string& v = value;
   const int k = part.kind;
   switch (p) {
-    case kX: case kY:
+    case kX:
+    case kY:
       if (k == kPartMenu) SetUndefined(part);
       (p == kX ? part.left : part.top) = Num(v);
       break;
-    case kWidth: case kW:
+    case kWidth:
+    case kW:
       if (k == kPartMenu) SetUndefined(part);
       part.width = std::max(0, Num(v));
       if (k != kPartForm) Recentre(r, part);
       break;
-    case kHeight: case kH:
+    case kHeight:
+    case kH:
       if (k == kPartMenu) SetUndefined(part);
       part.height = std::max(0, Num(v));
       if (k != kPartForm) MoveCursorTo(r, part.left, part.top + part.height + PartSpacing(r));
@@ -505,14 +646,17 @@ void SetProperty(TRakuBase& r, TObjNode& part, const std::string& property, cons
       part.top = static_cast<int>(xy[1]);
       break;
     }
-    case kRightSide: case kBelow: case kName: case kKind: case kHandle:
+    case kRightSide:
+    case kBelow:
+    case kName:
+    case kKind:
+    case kHandle:
       Fail(Msg::ReadOnly, {property});
     case kText:
       SetText(r, part, v);
       break;
     case kTitle:
-      if (k == kPartForm || k == kPartMenu || k == kPartButton || k == kPartLabel || k == kPartCheck ||
-          k == kPartPanel)
+      if (k == kPartForm || k == kPartMenu || k == kPartButton || k == kPartLabel || k == kPartCheck || k == kPartPanel)
         part.text = v;
       else
         SetText(r, part, v);
@@ -535,7 +679,8 @@ void SetProperty(TRakuBase& r, TObjNode& part, const std::string& property, cons
       if (!OneOf(k, {kPartImage, kPartForm, kPartAnime})) SetUndefined(part);
       part.stretch = Whole(v) != 0;
       break;
-    case kMaximum: case kMinimum:
+    case kMaximum:
+    case kMinimum:
       if (k != kPartBar) SetUndefined(part);
       (p == kMaximum ? part.maximum : part.minimum) = Whole(v);
       part.position = std::clamp(part.position, part.minimum, std::max(part.minimum, part.maximum));
@@ -585,7 +730,9 @@ void SetProperty(TRakuBase& r, TObjNode& part, const std::string& property, cons
       if (IsMain(part) && colour) MainWindowOf(r).Clear(ColourNumber(t));
       break;
     }
-    case kFontName: case kFontSize: case kFontColour: {
+    case kFontName:
+    case kFontSize:
+    case kFontColour: {
       if (!OneOf(k, {kPartButton, kPartEdit, kPartCombo, kPartList, kPartMemo, kPartGrid, kPartLabel, kPartCheck,
                      kPartRich}))
         SetUndefined(part);
@@ -680,10 +827,11 @@ void SetProperty(TRakuBase& r, TObjNode& part, const std::string& property, cons
       break;
     case kSelLength:
       if (!IsTextKind(k)) SetUndefined(part);
-      part.selLength = AtBoundary(part.text, part.selStart + static_cast<std::size_t>(std::max(0, Num(v)))) -
-                       part.selStart;
+      part.selLength =
+          AtBoundary(part.text, part.selStart + static_cast<std::size_t>(std::max(0, Num(v)))) - part.selStart;
       break;
-    case kColumn: case kRow: {
+    case kColumn:
+    case kRow: {
       int n = Whole(v);
       if (k == kPartGrid) {
         if (p == kColumn)
@@ -693,7 +841,10 @@ void SetProperty(TRakuBase& r, TObjNode& part, const std::string& property, cons
       } else if (k == kPartMemo || k == kPartEditor) {
         int row = 0, column = 0;
         CaretOf(part, row, column);
-        if (p == kColumn) column = n; else row = n;
+        if (p == kColumn)
+          column = n;
+        else
+          row = n;
         std::size_t start = LineStart(part.text, std::max(0, row));
         std::size_t lineEnd = part.text.find_first_of("\r\n", start);
         if (lineEnd == std::string::npos) lineEnd = part.text.size();
@@ -788,12 +939,15 @@ std::string ReadProperty(TRakuBase& r, TObjNode& part, const std::string& proper
     return text(std::string());
   }
   switch (p) {
-    case kX: case kY:
+    case kX:
+    case kY:
       if (k == kPartMenu) SetUndefined(part);
       return number(p == kX ? part.left : part.top);
-    case kWidth: case kW:
+    case kWidth:
+    case kW:
       return number(part.width);
-    case kHeight: case kH:
+    case kHeight:
+    case kH:
       return number(part.height);
     case kSize:
       return text("(" + std::to_string(part.left) + "," + std::to_string(part.top) + "," +
@@ -812,7 +966,8 @@ std::string ReadProperty(TRakuBase& r, TObjNode& part, const std::string& proper
       return text(PartItems(r, part));
     case kValue:
       return number(ValueOf(part));
-    case kPicture: case kMoreFrames:
+    case kPicture:
+    case kMoreFrames:
       return text(WordValue(r, part));
     case kStretch:
       if (!OneOf(k, {kPartImage, kPartForm, kPartAnime})) SetUndefined(part);
@@ -840,8 +995,8 @@ std::string ReadProperty(TRakuBase& r, TObjNode& part, const std::string& proper
     case kBackground:
       return number(part.background);
     case kFontName:
-      return text(OneOf(k, {kPartButton, kPartEdit, kPartCombo, kPartList, kPartMemo, kPartGrid, kPartLabel,
-                            kPartCheck, kPartRich})
+      return text(OneOf(k, {kPartButton, kPartEdit, kPartCombo, kPartList, kPartMemo, kPartGrid, kPartLabel, kPartCheck,
+                            kPartRich})
                       ? part.fontName
                       : std::string());
     case kFontSize:
@@ -889,7 +1044,8 @@ std::string ReadProperty(TRakuBase& r, TObjNode& part, const std::string& proper
       return number(0);
     case kSelLength:
       return number(IsTextKind(k) ? static_cast<std::int64_t>(part.selLength) : 0);
-    case kColumn: case kRow: {
+    case kColumn:
+    case kRow: {
       // The mark of the read before stays.
       std::string keep = r.ValueType;
       std::string out;
@@ -934,8 +1090,14 @@ std::string ReadProperty(TRakuBase& r, TObjNode& part, const std::string& proper
 void AssignMainValue(TRakuBase& r, TObjNode& part, const std::string& value) {
   SyncMainFromWindow(r, part);
   switch (part.kind) {
-    case kPartButton: case kPartEdit: case kPartCombo: case kPartMemo: case kPartLabel: case kPartPanel:
-    case kPartRich: case kPartEditor:
+    case kPartButton:
+    case kPartEdit:
+    case kPartCombo:
+    case kPartMemo:
+    case kPartLabel:
+    case kPartPanel:
+    case kPartRich:
+    case kPartEditor:
       if (IsTextKind(part.kind)) part.undo.push_back(part.text);
       part.text = value;
       part.selStart = part.selLength = 0;
@@ -952,10 +1114,12 @@ void AssignMainValue(TRakuBase& r, TObjNode& part, const std::string& value) {
     case kPartBar:
       SetValue(r, part, value);
       break;
-    case kPartList: case kPartRadio:
+    case kPartList:
+    case kPartRadio:
       SetValue(r, part, value);
       break;
-    case kPartForm: case kPartMenu:
+    case kPartForm:
+    case kPartMenu:
       part.text = value;
       break;
     case kPartGrid:

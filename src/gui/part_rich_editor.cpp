@@ -64,7 +64,8 @@ void CmdSave(TRakuBase& r, Args& a) {
 }
 
 const CommandRow kCommands[] = {
-    {"リッチエディタ選択属性変更", "?の", "リッチエディタAの選択部分を今の文字書体・色・サイズにする", CmdSelectionFont},
+    {"リッチエディタ選択属性変更", "?の", "リッチエディタAの選択部分を今の文字書体・色・サイズにする",
+     CmdSelectionFont},
     {"リッチエディタ保存", "?を,?へ", "リッチエディタAの内容をリッチテキストでファイルBへ保存する", CmdSave},
 };
 

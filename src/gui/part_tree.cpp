@@ -82,7 +82,8 @@ void CmdDelete(TRakuBase& r, Args& a) {
   if (at < 0) return;
   std::size_t end = SubtreeEnd(tree, static_cast<std::size_t>(at));
   tree.tree.erase(tree.tree.begin() + at, tree.tree.begin() + static_cast<std::ptrdiff_t>(end));
-  if (tree.selected >= at) tree.selected = tree.selected < static_cast<int>(end) ? -1 : tree.selected - static_cast<int>(end - at);
+  if (tree.selected >= at)
+    tree.selected = tree.selected < static_cast<int>(end) ? -1 : tree.selected - static_cast<int>(end - at);
   PartChanged(r, tree);
 }
 

@@ -96,7 +96,7 @@ struct TObjNode {
   // Texts and items.
   std::string text;  // caption, edit text, title, browser address
   std::vector<std::string> items;
-  int selected = -1;  // selected item, active page, grid row
+  int selected = -1;         // selected item, active page, grid row
   std::vector<bool> marked;  // the selected items of a multiple-selection list
   bool multiSelect = false;
   bool sorted = false;

@@ -47,8 +47,9 @@ class PartRelease : public ::testing::Test {
     r.RunMain();
   }
   ReleasingHost host;
-  TRakuBase r{host, {&kCoreFamily, &kControlFamily, &kDisplayFamily, &kPartCreationFamily, &kPartPropertyFamily,
-                     &kPartEventFamily, &kConstantsFamily}};
+  TRakuBase r{host,
+              {&kCoreFamily, &kControlFamily, &kDisplayFamily, &kPartCreationFamily, &kPartPropertyFamily,
+               &kPartEventFamily, &kConstantsFamily}};
 };
 
 TEST_F(PartRelease, APartDestroyedInItsOwnHandlerIsFreedOnceTheHandlerHasReturned) {
