@@ -150,9 +150,34 @@ NestGuard::NestGuard(TRakuBase& r, Kind kind) : r_(r) {
 
 NestGuard::~NestGuard() { --r_.NestDepth; }
 
-ArgStackAside::ArgStackAside(TRakuBase& r) : r_(r) { saved_.swap(r_.ArgStack.Items()); }
+namespace {
 
-ArgStackAside::~ArgStackAside() { r_.ArgStack.Items().swap(saved_); }
+// Emptied argument stacks kept with their room: every call in a value sets
+// the words of the statement around it aside.
+std::vector<std::vector<std::string>>& SpareArgStacks() {
+  static thread_local std::vector<std::vector<std::string>> spare;
+  return spare;
+}
+
+}  // namespace
+
+ArgStackAside::ArgStackAside(TRakuBase& r) : r_(r) {
+  auto& spare = SpareArgStacks();
+  if (!spare.empty()) {
+    saved_.swap(spare.back());
+    spare.pop_back();
+  }
+  saved_.swap(r_.ArgStack.Items());
+}
+
+ArgStackAside::~ArgStackAside() {
+  auto& items = r_.ArgStack.Items();
+  items.swap(saved_);
+  saved_.clear();
+  auto& spare = SpareArgStacks();
+  constexpr std::size_t kMaxSpare = 64;
+  if (spare.size() < kMaxSpare) spare.push_back(std::move(saved_));
+}
 
 SavedResult::SavedResult(TRakuBase& r, bool onError)
     : r_(r), value_(r.ResultWord->Value()), info_(r.ResultWord->Info), onError_(onError) {}
@@ -194,7 +219,7 @@ bool TRakuBase::RepeatLoopInPlace() {
     case FrameFor:
       if (f->Counter == f->Limit) return false;
       f->Counter += 1;
-      if (THashNode* v = Words.FindAny(f->CounterName, false)) {
+      if (THashNode* v = Words.FindRemembered(f->CounterLookup, f->CounterName, false)) {
         SetCountText(v, f->Counter);
         v->Info = "e";
       }
@@ -291,7 +316,7 @@ struct BlockPlan {
   std::string source;  // from the place to the end of the block
   int lineIn = 0;
   int lineOut = 0;
-  std::string sourceName;
+  SourceFileName sourceName;
   TRunControl block;
 };
 
@@ -368,7 +393,7 @@ void TRakuBase::RunRoutine(THashNode* label) {
   NestGuard guard(*this);
   const char* savedCur = Cur;
   int savedLine = LineNo;
-  std::string savedSource = SourceName;
+  SourceFileName savedSource = SourceName;
   RunStack.PushLevel();
   auto finish = [&]() {
     // A routine left without returning (待機, a jump away) leaves its frame
@@ -510,7 +535,7 @@ bool TRakuBase::CloseRequest() {
     EndHandler.clear();
     NoExitWord->SetValue("0");
     if (handler && handler->Kind == KindLabel) {
-      std::string savedSource = SourceName;
+      SourceFileName savedSource = SourceName;
       SourceName = handler->Info;
       RunNested(handler->Body());
       SourceName = savedSource;

@@ -149,7 +149,7 @@ class TRakuBase {
   bool PreprocessText(const std::string& source, std::string& out);
 
   StartOptions Start;
-  std::string SourceName;  // file of the code executing
+  SourceFileName SourceName;  // file of the code executing
   std::string MainSource;  // raw text of the main script until prepared
   std::string MainSourceName;  // SourceName of the main script
   std::vector<std::shared_ptr<const std::string>> Includes;  // preprocessed texts
@@ -305,6 +305,9 @@ class TRakuBase {
   // Runs the statement at Cur from its plan when it is argument words and a
   // command (statement_plan.cpp); false when the reader must read it.
   bool RunPlannedStatement();
+  // A statement that opens with the word もし, run as the reader would run
+  // it; false when the reader has to read it.
+  bool RunIfStatementDirectly();
   void ExecuteStatement();
   std::string ReadWord(const char*& p);
   std::string ReadLiteral(const char*& p);
@@ -334,6 +337,9 @@ class TRakuBase {
 
   // ---- calculator (calc.cpp)
   std::string Calculate(std::string_view expression);
+  // Whether the expression holds as a condition (not 0, not empty), with
+  // the same errors as Calculate.
+  bool CalculateCondition(const std::string& expression);
 
   // ---- binding and dispatch (dispatch.cpp)
   void BindArguments(const CommandDef& def, const std::string& name);
