@@ -2,6 +2,7 @@
 // standard input, the error window as the error log on standard error.
 #pragma once
 #include <cstdio>
+#include <deque>
 
 #include "core/host.h"
 
@@ -50,6 +51,27 @@ class ConsoleHost : public Host {
  private:
   int screenWidth_ = 1024, screenHeight_ = 768;
   // ---- end of the screen
+
+ public:
+  // ---- user actions from a file (--events): console_events.cpp
+  // Reads the file (UTF-8, one action a line); false with the reason when it
+  // cannot be read.
+  bool LoadEvents(const std::string& osPath, std::string& why);
+  void Attach(TRakuBase& r) override { interpreter_ = &r; }
+  // While the program waits, each call takes the next action instead of
+  // waiting, so the lines are consumed one at a time.
+  void WaitForActivity(std::chrono::milliseconds timeout) override;
+  bool KeepsAlive() override { return !actions_.empty() || Host::KeepsAlive(); }
+
+ private:
+  struct Action {
+    int line;
+    std::string text;  // Shift-JIS
+  };
+  void Perform(const Action& action);
+  TRakuBase* interpreter_ = nullptr;
+  std::deque<Action> actions_;
+  // ---- end of user actions
 };
 
 }  // namespace raku

@@ -445,6 +445,11 @@ void TRakuBase::Assign(const std::string& target, const char*& p) {
     owner.resize(owner.size() - kNo.size());
     std::string key = EvalValue(target);
     std::string valueText = TrimBlankStr(ReadRestOfStatement(p));
+    if (THashNode* part = Words.FindAny(owner, false);
+        part && part->Kind == KindObject && Parts && Parts->WantsRawValue(key)) {
+      Parts->WriteProperty(*this, part, key, valueText);
+      return;
+    }
     const char* rest = valueText.c_str();
     std::string value = EvalValueAt(rest);
     if (MistakeWarnings()) ReportAssignmentLeftover(rest, value);
@@ -552,7 +557,9 @@ void TRakuBase::StoreWhole(THashNode* node, const std::string& name, std::string
     case KindCommand:
       FailText(Text(Msg::ReservedAssign, {name, RawText(Msg::SystemCommand)}));
     case KindObject:
-      FailText(Text(Msg::CannotAssignTo, {name}));
+      if (!Parts) FailText(Text(Msg::CannotAssignTo, {name}));
+      Parts->AssignMainValue(*this, node, value);
+      break;
     default:
       FailText(Text(Msg::BadSyntax, {name}) + Text(Msg::CannotAssign));
   }
@@ -656,6 +663,8 @@ void TRakuBase::RegisterAll() {
   ErrorLineWord = find("エラー行");
   NoExitWord = find("終了不可能");
   AndWord = find("そして");
+  for (const Family* f : families_)
+    if (f->setUp) f->setUp(*this);
 }
 
 }  // namespace raku

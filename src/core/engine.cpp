@@ -446,15 +446,24 @@ void TRakuBase::EnterEvent(const char* target) {
     f.ExitPos = target;
     f.FileName = SourceName;
     f.ExitLine = LineNo;
-    f.Interrupted = std::make_shared<const InterruptedResults>(
-        InterruptedResults{ResultWord->Value(), ResultWord->Info, ThatWord ? ThatWord->Value() : std::string(),
-                           ThatWord ? ThatWord->Info : std::string()});
+    f.Interrupted = SaveInterrupted();
     RunStack.Push(std::move(f));
     Cur = target;
     return;
   }
   RunNested(target);
   Cur = nullptr;
+}
+
+std::shared_ptr<const InterruptedResults> TRakuBase::SaveInterrupted() const {
+  InterruptedResults saved{ResultWord->Value(), ResultWord->Info, {}, {}};
+  if (ThatWord) {
+    saved.that = ThatWord->Value();
+    saved.thatType = ThatWord->Info;
+    saved.thatKind = ThatWord->Kind;
+    saved.thatTag = ThatWord->Tag;
+  }
+  return std::make_shared<const InterruptedResults>(std::move(saved));
 }
 
 void TRakuBase::GiveBackInterrupted(const TRunControl& f) {
@@ -465,6 +474,8 @@ void TRakuBase::GiveBackInterrupted(const TRunControl& f) {
   if (ThatWord) {
     ThatWord->SetValue(saved.that);
     ThatWord->Info = saved.thatType;
+    ThatWord->Kind = saved.thatKind;
+    ThatWord->Tag = saved.thatTag;
   }
 }
 

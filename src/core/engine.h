@@ -63,6 +63,9 @@ class SourceFileName {
 // running code; they are given back when the event returns.
 struct InterruptedResults {
   std::string result, resultType, that, thatType;
+  // そ may denote a part: its word kind and part number come back too.
+  std::uint8_t thatKind = 3;
+  std::int32_t thatTag = 0;
 };
 
 struct TRunControl {
@@ -91,6 +94,9 @@ struct TRunControl {
   std::uint64_t Serial = 0;
   // An event frame: what the interrupted code had in それ and そ.
   std::shared_ptr<const InterruptedResults> Interrupted;
+  // An event frame of a GUI part: that part's number (-1 otherwise), so a
+  // destroyed part is freed only once none of its handlers runs.
+  int Part = -1;
 
   bool HasBody() const { return Body && !Body->empty(); }
 };

@@ -175,6 +175,9 @@ class TRakuBase {
   THashNode* NoExitWord = nullptr;     // 終了不可能
   THashNode* AndWord = nullptr;        // そして
   std::vector<CommandDef> Commands;    // id -> command
+  // The GUI parts behind words of the object kind (null until a family
+  // installs them).
+  PartAccess* Parts = nullptr;
 
   void RegisterAll();
   void SetResult(std::string value, std::string_view type);
@@ -208,7 +211,9 @@ class TRakuBase {
   // Runs a command as a term: its own argument words, それ restored after.
   std::string RunCommandAsTerm(THashNode* command);
   void EnterEvent(const char* target);
-  // When an event frame ends: それ and そ as the event found them.
+  // What an interrupting event keeps of それ and そ, and what gives them
+  // back when its frame ends.
+  std::shared_ptr<const InterruptedResults> SaveInterrupted() const;
   void GiveBackInterrupted(const TRunControl& f);
   // The close request of the main window; true when closing is allowed.
   bool CloseRequest();
