@@ -234,7 +234,8 @@ void TRakuBase::ReadIfChain(IfChain& out) {
     Cur = p;
     if (term == &kNaraba() || term == &kNara() || term == &kDenakereba()) {
       b->whenFalse = term == &kDenakereba();
-      ReadWord(Cur);
+      // The block may follow the word without a blank (ならば戻る).
+      Cur += term->size();
       SkipSeparators(Cur);
       b->block = ReadBlock();
       b->hasBlock = true;
@@ -354,7 +355,7 @@ void TRakuBase::QuestionCondition() {
   const std::string* term = TerminatorAt(Cur);
   if (!term || term == &kNaraba() || term == &kNara()) {
     if (term) {
-      ReadWord(Cur);
+      Cur += term->size();
       SkipSeparators(Cur);
     }
     thenBlock = ReadBlock();
