@@ -878,9 +878,7 @@ void SetProperty(TRakuBase& r, TObjNode& part, const std::string& property, cons
       break;
     case kUrl:
       if (k != kPartBrowser) SetUndefined(part);
-      part.history.resize(static_cast<std::size_t>(part.historyAt + 1));
-      part.history.push_back(v);
-      part.historyAt = static_cast<int>(part.history.size()) - 1;
+      OpenBrowserAddress(part, v);
       break;
     case kDropTarget:
       part.dropTarget = TrimBlankStr(v) != "0";

@@ -13,6 +13,7 @@
 #include "core/textutil.h"
 #include "gui/canvas.h"
 #include "gui/colour.h"
+#include "gui/wx/part_controls.h"
 #include "gui/wx/wx_host.h"
 #include "gui/wx/wx_text.h"
 
@@ -207,6 +208,7 @@ void MainFrame::OnSize(wxSizeEvent& e) {
     applying_ = true;
     m.SetClientSize(client.x, client.y);
     applying_ = was;
+    if (!was) QueueResize(0, client.x, client.y);
   }
   canvas_->Refresh(false);
 }

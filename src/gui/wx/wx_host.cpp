@@ -19,6 +19,7 @@
 #include "gui/display_commands.h"
 #include "gui/main_window.h"
 #include "gui/wx/main_frame.h"
+#include "gui/wx/part_controls.h"
 #include "gui/wx/wx_dialogs.h"
 #include "gui/wx/wx_text.h"
 
@@ -67,6 +68,7 @@ void WxHost::Attach(TRakuBase& r) {
   r_ = &r;
   MainWindow& model = MainWindowOf(r);
   frame_ = new MainFrame(*this);
+  AttachPartControls(*this, frame_);
   model.onChange = [this] {
     if (frame_) frame_->Apply();
   };
