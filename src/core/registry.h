@@ -66,6 +66,9 @@ class PartAccess {
   // An event property takes its value as written (a label's name is not
   // to be called to get a value).
   virtual bool WantsRawValue(const std::string& property) = 0;
+  // Whether the text is one of the property names (as written: a name such
+  // as ソート is a command too, and must not be run to find the name).
+  virtual bool NamesProperty(const std::string& text) = 0;
 };
 
 // What every module exports as rakupo_<module>_family: its family of that

@@ -1156,6 +1156,7 @@ class WordPartAccess : public PartAccess {
     raku::AssignMainValue(r, *part, value);
   }
   bool WantsRawValue(const std::string& property) override { return TakesRawValue(PropertyNumber(property)); }
+  bool NamesProperty(const std::string& text) override { return PropertyNumber(text) >= 0; }
 };
 
 // 設定: the part, the property and the value.
