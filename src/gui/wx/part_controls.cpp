@@ -269,6 +269,24 @@ void WxHost::PullPart(TObjNode& part) {
   if (view != Views().end() && view->second.pull) view->second.pull(w, part);
 }
 
+void ReleasePartControls(std::map<int, wxWindow*>& controls) {
+  // Innermost first: a container frees the controls on it.
+  while (!controls.empty()) {
+    auto leaf = controls.begin();
+    for (auto it = controls.begin(); it != controls.end(); ++it) {
+      bool holds = false;
+      for (const auto& [number, other] : controls)
+        if (other != it->second && it->second->IsDescendant(other)) holds = true;
+      if (!holds) {
+        leaf = it;
+        break;
+      }
+    }
+    delete leaf->second;
+    controls.erase(leaf);
+  }
+}
+
 // ---- Shift-JIS offsets
 
 long CharsOfBytes(const std::string& text, std::size_t bytes) {

@@ -2,6 +2,7 @@
 // shown as it changes, read back before a read of what the user can change,
 // and reporting the user's actions as the parts' events.
 #pragma once
+#include <map>
 #include <string>
 
 class wxWindow;
@@ -60,6 +61,10 @@ std::string ShiftNames(const wxKeyEvent& e);
 // pair is one character in a control).
 long CharsOfBytes(const std::string& text, std::size_t bytes);
 std::size_t BytesOfChars(const std::string& text, long chars);
+
+// Frees the controls of every part while the toolkit still runs (some,
+// such as the browser's, cannot be torn down with it).
+void ReleasePartControls(std::map<int, wxWindow*>& controls);
 
 // Each group of kinds registers its makers and views.
 void RegisterSimpleControls();

@@ -23,7 +23,9 @@ namespace {
 // A picture file as the toolkit draws it; an invalid bitmap when the file
 // cannot be read (the script heard of that when it set the picture).
 wxBitmap BitmapOf(const std::string& name) {
-  static std::map<std::string, wxBitmap> cache;
+  // Never destroyed: bitmaps must not outlive the toolkit, which ends
+  // before static objects do.
+  static auto& cache = *new std::map<std::string, wxBitmap>;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   wxBitmap bitmap;
   if (PartHost() && !name.empty()) {

@@ -54,6 +54,7 @@ WxHost::WxHost() : idleLoop_(new wxGUIEventLoop) { wxEventLoopBase::SetActive(id
 
 WxHost::~WxHost() {
   for (const auto& [id, source] : watches_) g_source_remove(source);
+  ReleasePartControls(controls_);
   if (frame_) {
     frame_->Hide();
     frame_->Destroy();
