@@ -8,7 +8,11 @@
 #include "gui/wx/wx_text.h"
 
 #if RAKUPO_WX_WEBVIEW
+#include <unistd.h>
 #include <wx/webview.h>
+
+#include <cstdio>
+#include <cstdlib>
 #endif
 
 namespace raku {
@@ -22,9 +26,21 @@ std::string Shown(const TObjNode& part) {
                                                                                      : std::string();
 }
 
+// Once a web view has lived in the process, WebKit's own teardown at exit
+// aborts (and freeing the view after the toolkit's loop has stopped
+// deadlocks): the process ends with its status as soon as everything of
+// ours is written out, before the libraries' exit handlers run.
+void EndBeforeWebKitTeardown(int status, void*) {
+  std::fflush(nullptr);
+  _exit(status);
+}
+
 wxWindow* MakeBrowser(wxWindow* parent, TObjNode& part) {
   if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) return nullptr;
   wxWebView* view = wxWebView::New(parent, wxID_ANY);
+  // After the view is made: WebKit registers its own handlers as it starts.
+  static bool ending = false;
+  if (!ending) ending = on_exit(EndBeforeWebKitTeardown, nullptr) == 0;
   int n = part.number;
   view->Bind(wxEVT_WEBVIEW_NAVIGATING, [n](wxWebViewEvent& e) {
     TObjNode* p = PartNumbered(n);
