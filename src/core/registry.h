@@ -59,8 +59,7 @@ class PartAccess {
   virtual ~PartAccess() = default;
   // Reads the property; sets r.ValueType to the mark of the read.
   virtual std::string ReadProperty(TRakuBase& r, THashNode* word, const std::string& property) = 0;
-  virtual void WriteProperty(TRakuBase& r, THashNode* word, const std::string& property,
-                             const std::string& value) = 0;
+  virtual void WriteProperty(TRakuBase& r, THashNode* word, const std::string& property, const std::string& value) = 0;
   // The part's main value (its text, selection, picture... by kind).
   virtual void AssignMainValue(TRakuBase& r, THashNode* word, const std::string& value) = 0;
   // An event property takes its value as written (a label's name is not

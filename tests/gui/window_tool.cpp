@@ -118,12 +118,11 @@ int Compare(const char* a, const char* b, int left = 0, int top = 0, int width =
   int status = 1;
   if (cairo_surface_status(s1) || cairo_surface_status(s2)) {
     std::fprintf(stderr, "window_tool: cannot read %s or %s\n", a, b);
-  } else if (width > 0 ? std::min(cairo_image_surface_get_width(s1), cairo_image_surface_get_width(s2)) <
-                             left + width ||
-                             std::min(cairo_image_surface_get_height(s1), cairo_image_surface_get_height(s2)) <
-                                 top + height
-                       : cairo_image_surface_get_width(s1) != cairo_image_surface_get_width(s2) ||
-                             cairo_image_surface_get_height(s1) != cairo_image_surface_get_height(s2)) {
+  } else if (width > 0
+                 ? std::min(cairo_image_surface_get_width(s1), cairo_image_surface_get_width(s2)) < left + width ||
+                       std::min(cairo_image_surface_get_height(s1), cairo_image_surface_get_height(s2)) < top + height
+                 : cairo_image_surface_get_width(s1) != cairo_image_surface_get_width(s2) ||
+                       cairo_image_surface_get_height(s1) != cairo_image_surface_get_height(s2)) {
     std::fprintf(stderr, "window_tool: sizes differ: %dx%d and %dx%d\n", cairo_image_surface_get_width(s1),
                  cairo_image_surface_get_height(s1), cairo_image_surface_get_width(s2),
                  cairo_image_surface_get_height(s2));

@@ -23,7 +23,7 @@ namespace {
 
 std::string Shown(const TObjNode& part) {
   return part.historyAt >= 0 && part.historyAt < static_cast<int>(part.history.size()) ? part.history[part.historyAt]
-                                                                                     : std::string();
+                                                                                       : std::string();
 }
 
 // Once a web view has lived in the process, WebKit's own teardown at exit

@@ -98,8 +98,7 @@ void ShowTabs(wxWindow* w, TObjNode& part) {
     bool enabled = i >= part.pageEnabled.size() || part.pageEnabled[i];
     book->GetPage(i)->Enable(enabled);
   }
-  if (part.selected >= 0 && static_cast<std::size_t>(part.selected) < pages &&
-      book->GetSelection() != part.selected)
+  if (part.selected >= 0 && static_cast<std::size_t>(part.selected) < pages && book->GetSelection() != part.selected)
     book->ChangeSelection(part.selected);
 }
 
@@ -109,8 +108,8 @@ void PullTabs(wxWindow* w, TObjNode& part) {
 }
 
 wxWindow* MakeScroll(wxWindow* parent, TObjNode& part) {
-  auto* box = new wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                   wxHSCROLL | wxVSCROLL | wxBORDER_SUNKEN);
+  auto* box =
+      new wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL | wxBORDER_SUNKEN);
   box->SetScrollRate(8, 8);
   BindPartClicks(box, part.number);
   return box;

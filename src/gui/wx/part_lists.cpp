@@ -227,8 +227,7 @@ wxWindow* MakeRadio(wxWindow* parent, TObjNode&) {
 void ShowRadio(wxWindow* w, TObjNode& part) {
   wxWindowList& buttons = w->GetChildren();
   bool same = buttons.size() == part.items.size();
-  for (std::size_t i = 0; same && i < part.items.size(); ++i)
-    same = buttons[i]->GetLabel() == ToWx(part.items[i]);
+  for (std::size_t i = 0; same && i < part.items.size(); ++i) same = buttons[i]->GetLabel() == ToWx(part.items[i]);
   if (!same) {
     w->DestroyChildren();
     int n = part.number;

@@ -11,8 +11,8 @@
 
 #include "core/raku.h"
 #include "gui/part_events.h"
-#include "gui/picture_files.h"
 #include "gui/parts.h"
+#include "gui/picture_files.h"
 #include "gui/wx/part_controls.h"
 #include "gui/wx/wx_host.h"
 
@@ -120,8 +120,7 @@ class AnimePanel : public PicturePanel {
       passes_ = part.repeat;
     }
     bool run = part.running && part.visible && !frames_.empty();
-    if (run && (!timer_.IsRunning() || timer_.GetInterval() != part.interval))
-      timer_.Start(std::max(part.interval, 1));
+    if (run && (!timer_.IsRunning() || timer_.GetInterval() != part.interval)) timer_.Start(std::max(part.interval, 1));
     if (!run && timer_.IsRunning()) timer_.Stop();
     if (!run) at_ = 0;
     ShowFrame(part);
@@ -160,9 +159,9 @@ wxWindow* MakeAnime(wxWindow* parent, TObjNode& part) {
 }
 
 void ShowImage(wxWindow* w, TObjNode& part) {
-  static_cast<PicturePanel*>(w)->ShowPicture(part.picture, part.stretch,
-                                      ColourOf(part.background, part.kind == kPartForm ? *wxWHITE
-                                                                                        : w->GetParent()->GetBackgroundColour()));
+  static_cast<PicturePanel*>(w)->ShowPicture(
+      part.picture, part.stretch,
+      ColourOf(part.background, part.kind == kPartForm ? *wxWHITE : w->GetParent()->GetBackgroundColour()));
 }
 
 void ShowAnime(wxWindow* w, TObjNode& part) { static_cast<AnimePanel*>(w)->Apply(part); }
