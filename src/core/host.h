@@ -3,6 +3,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ enum class DebugChoice { Continue, LineStep, Stop };
 // The debug window's view of the running program.
 struct DebugVariable {
   std::string name, value, type;
-  int level = 0;  // -1: the system's own variables
+  int level = 0;       // -1: the system's own variables
   bool part = false;   // the word of a GUI part
   bool local = false;  // from a local scope
 };
@@ -39,7 +40,7 @@ struct DebugView {
     int kind = 0;
     std::int64_t counter = 0, limit = 0;
   };
-  std::vector<Frame> frames;             // bottom first
+  std::vector<Frame> frames;  // bottom first
   // Every variable, part and dictionary: global words, then the locals.
   std::vector<DebugVariable> variables;
   std::string focus;    // the word the window selects (SHOW)
@@ -188,6 +189,17 @@ class Host {
   // フォルダ選択, フォルダ拡張選択: a folder path.
   virtual std::optional<std::string> ChooseFolder(const FolderRequest& request) { return std::nullopt; }
   // ---- dialogs (end) ----
+
+  // ---- the progress window (begin) ----
+  // Shown, not modally, while a network transfer runs; the transfer keeps
+  // the host's events handled. `stop` is what its stop button (中止) does;
+  // without one the button is disabled. The host calls `stop` only inside
+  // ProcessEvents or WaitForActivity, and forgets it at CloseProgress.
+  virtual void OpenProgress(const std::string& message, std::function<void()> stop) {}
+  // The bar: `done` of `total` bytes (`total` 0 or less: not known yet).
+  virtual void SetProgress(std::int64_t done, std::int64_t total) {}
+  virtual void CloseProgress() {}
+  // ---- the progress window (end) ----
 
   // The main window was asked to show itself (unless the script hides it).
   virtual void ShowMainWindow() {}

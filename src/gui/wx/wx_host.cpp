@@ -19,6 +19,7 @@
 #include "gui/display_commands.h"
 #include "gui/main_window.h"
 #include "gui/wx/main_frame.h"
+#include "gui/wx/progress_window.h"
 #include "gui/wx/wx_dialogs.h"
 #include "gui/wx/wx_text.h"
 
@@ -53,6 +54,7 @@ WxHost::WxHost() : idleLoop_(new wxGUIEventLoop) { wxEventLoopBase::SetActive(id
 
 WxHost::~WxHost() {
   for (const auto& [id, source] : watches_) g_source_remove(source);
+  CloseProgress();
   if (frame_) {
     frame_->Hide();
     frame_->Destroy();
@@ -236,6 +238,24 @@ std::optional<std::string> WxHost::ChooseFileToSave(const FileRequest& request) 
 
 std::optional<std::string> WxHost::ChooseFolder(const FolderRequest& request) {
   return FolderDialog(DialogParent(), ToWx(Model().caption), request);
+}
+
+void WxHost::OpenProgress(const std::string& message, std::function<void()> stop) {
+  CloseProgress();
+  progress_ = new ProgressWindow(DialogParent(), message, std::move(stop));
+  progress_->Show();
+  ProcessEvents();
+}
+
+void WxHost::SetProgress(std::int64_t done, std::int64_t total) {
+  if (progress_) progress_->SetProgress(done, total);
+}
+
+void WxHost::CloseProgress() {
+  if (!progress_) return;
+  progress_->Hide();
+  progress_->Destroy();
+  progress_ = nullptr;
 }
 
 void WxHost::ShowMainWindow() {

@@ -22,6 +22,7 @@ namespace raku {
 
 class MainFrame;
 class MainWindow;
+class ProgressWindow;
 
 // What the forms of the dialogs take from the program: the text font and
 // colour of the display variables and the application title.
@@ -71,6 +72,9 @@ class WxHost : public Host {
   std::optional<std::vector<std::string>> ChooseFilesToOpen(const FileRequest& request) override;
   std::optional<std::string> ChooseFileToSave(const FileRequest& request) override;
   std::optional<std::string> ChooseFolder(const FolderRequest& request) override;
+  void OpenProgress(const std::string& message, std::function<void()> stop) override;
+  void SetProgress(std::int64_t done, std::int64_t total) override;
+  void CloseProgress() override;
   void ShowMainWindow() override;
   void Warning(const std::string& line) override;
   bool SetIcon(const std::string& path) override;
@@ -115,6 +119,7 @@ class WxHost : public Host {
   int nextWatch_ = 1;
   bool closeRequested_ = false;
   std::map<int, wxWindow*> controls_;  // part number -> control
+  ProgressWindow* progress_ = nullptr;
 };
 
 }  // namespace raku
