@@ -29,7 +29,7 @@ enum class DebugChoice { Continue, LineStep, Stop };
 // The debug window's view of the running program.
 struct DebugVariable {
   std::string name, value, type;
-  int level = 0;       // -1: the system's own variables
+  int level = 0;  // -1: the system's own variables
   bool part = false;   // the word of a GUI part
   bool local = false;  // from a local scope
 };
@@ -40,7 +40,7 @@ struct DebugView {
     int kind = 0;
     std::int64_t counter = 0, limit = 0;
   };
-  std::vector<Frame> frames;  // bottom first
+  std::vector<Frame> frames;             // bottom first
   // Every variable, part and dictionary: global words, then the locals.
   std::vector<DebugVariable> variables;
   std::string focus;    // the word the window selects (SHOW)
