@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "base/encoding.h"
+#include "base/numbers.h"
 #include "base/sjis.h"
 #include "core/messages.h"
 #include "core/raku.h"
@@ -158,6 +159,10 @@ DialogLook WxHost::Look() {
   look.title = ToWx(Model().caption);
   look.screenHeight = ScreenHeight();
   look.hostWidth = Model().ClientWidth();
+  THashNode* mode = r_->Words.FindAny(Sj("ダイアログIMEの状態"), false);
+  long double inputMode = mode ? ToNumber(mode->Value()) : 0;
+  // Only 1 to 4 name a mode; anything else is closed.
+  look.inputMode = inputMode >= 1 && inputMode < 5 ? static_cast<int>(inputMode) : 0;
   return look;
 }
 

@@ -32,6 +32,7 @@ struct DialogLook {
   wxString title;
   int screenHeight = 0;
   int hostWidth = 0;  // the main window's width, for the row of buttons
+  int inputMode = 0;  // of the text fields: ダイアログIMEの状態 (gui/wx/input_mode.h)
 };
 
 class WxHost : public Host {
