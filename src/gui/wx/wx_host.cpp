@@ -19,8 +19,10 @@
 #include "gui/colour.h"
 #include "gui/display_commands.h"
 #include "gui/main_window.h"
+#include "gui/printer.h"
 #include "gui/wx/main_frame.h"
 #include "gui/wx/progress_window.h"
+#include "gui/wx/wx_printer.h"
 #include "gui/wx/wx_dialogs.h"
 #include "gui/wx/wx_text.h"
 
@@ -74,6 +76,7 @@ void WxHost::Attach(TRakuBase& r) {
     if (frame_) frame_->Apply();
   };
   frame_->Apply();
+  SetPrinterDevice(r, std::make_unique<WxPrinter>([this] { return DialogParent(); }));
 }
 
 MainWindow& WxHost::Model() { return MainWindowOf(*r_); }
@@ -295,6 +298,11 @@ void WxHost::SetClipboardText(const std::string& text) {
   // Kept after the program ends where the desktop has a clipboard keeper.
   wxTheClipboard->Flush();
   wxTheClipboard->Close();
+}
+
+bool WxHost::PrinterSetup() {
+  auto* desktop = dynamic_cast<WxPrinter*>(&PrinterOf(*r_));
+  return desktop ? desktop->Setup() : true;
 }
 
 int WxHost::ScreenWidth() { return wxDisplay().GetGeometry().width; }

@@ -85,6 +85,9 @@ class WxHost : public Host {
   void SetClipboardText(const std::string& text) override;
   int ScreenWidth() override;
   int ScreenHeight() override;
+  // The desktop's printer (gui/wx/wx_printer.h) unless --printer-out chose
+  // the virtual one, which has nothing to set up.
+  bool PrinterSetup() override;
   FormPosition MainWindowPosition() override;
   void SetMainWindowPosition(const FormPosition& position) override;
 
