@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <deque>
 
 #include "core/host.h"
 
@@ -59,6 +60,7 @@ class ConsoleHost : public Host {
  private:
   int screenWidth_ = 1024, screenHeight_ = 768;
   // ---- end of the screen
+  // ---- the progress window
   void DrawProgressLine();
   bool progressOpen_ = false;
   bool progressOnTerminal_ = false;
@@ -66,6 +68,28 @@ class ConsoleHost : public Host {
   int progressPercent_ = -1;     // -1: not known
   std::function<void()> progressStop_;
   struct sigaction savedInterrupt_ {};
+  // ---- end of the progress window
+
+ public:
+  // ---- user actions from a file (--events): console_events.cpp
+  // Reads the file (UTF-8, one action a line); false with the reason when it
+  // cannot be read.
+  bool LoadEvents(const std::string& osPath, std::string& why);
+  void Attach(TRakuBase& r) override { interpreter_ = &r; }
+  // While the program waits, each call takes the next action instead of
+  // waiting, so the lines are consumed one at a time.
+  void WaitForActivity(std::chrono::milliseconds timeout) override;
+  bool KeepsAlive() override { return !actions_.empty() || Host::KeepsAlive(); }
+
+ private:
+  struct Action {
+    int line;
+    std::string text;  // Shift-JIS
+  };
+  void Perform(const Action& action);
+  TRakuBase* interpreter_ = nullptr;
+  std::deque<Action> actions_;
+  // ---- end of user actions
 };
 
 }  // namespace raku

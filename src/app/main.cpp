@@ -48,6 +48,7 @@ const char kUsage[] =
     "  --screen WxH        the screen size a console run reports (default 1024x768)\n"
     "  --printer-out DIR   the folder the virtual printer writes pages to (default rakupo-print)\n"
     "  --page WxH[@DPI]    the virtual printer's page in pixels (default 4961x7016@600, A4)\n"
+    "  --events FILE       in the console, do the user actions of FILE while the script waits\n"
     "  --commands [TEXT]   list the commands whose name or description holds TEXT\n"
     "  --help              show this help\n"
     "  --version           show the version\n"
@@ -212,6 +213,21 @@ int RunInterpreter(int argc, char** argv) {
         SetPrinterDevice(r, nullptr);
       } else if (!ParsePageOption(value, printer)) {
         std::fprintf(stderr, "rakupo: --page wants WIDTHxHEIGHT or WIDTHxHEIGHT@DPI, not %s\n", value.c_str());
+        return 2;
+      }
+    } else if (a == "--events" && script.empty()) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "rakupo: %s needs a value\n", a.c_str());
+        return 2;
+      }
+      std::string file = argv[++i];
+      std::string why;
+      if (!console) {
+        std::fprintf(stderr, "rakupo: --events works in the console only (add -console)\n");
+        return 2;
+      }
+      if (!console->LoadEvents(file, why)) {
+        std::fprintf(stderr, "rakupo: --events: %s\n", why.c_str());
         return 2;
       }
     } else if ((a == "--canvas-out" || a == "--screen") && script.empty()) {

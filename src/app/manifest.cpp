@@ -6,6 +6,13 @@
 #include "gui/drawing_commands.h"
 #include "gui/display_commands.h"
 #include "gui/main_window_commands.h"
+#include "gui/part_commands.h"
+#include "gui/part_creation.h"
+#include "gui/part_events.h"
+#include "gui/part_grid.h"
+#include "gui/part_menus.h"
+#include "gui/part_properties.h"
+#include "gui/part_tree.h"
 #include "gui/print_commands.h"
 #include "lang/constants.h"
 #include "lang/control.h"
@@ -99,6 +106,16 @@ std::vector<const Family*> Manifest() {
       &kPictureFamily,
       &kFilterFamily,
       &kPrintFamily,
+      &kPartCreationFamily,
+      &kPartPropertyFamily,
+      &kPartEventFamily,
+      &kPartMenuFamily,
+      &kPartEditingFamily,
+      &kPartGridFamily,
+      &kPartTreeFamily,
+      &kPartTabFamily,
+      &kPartBrowserFamily,
+      &kPartRichEditorFamily,
       &kMediaLazyFamily,
       // file I/O; file management; time and processes; registry and INI
       &kFileIoFamily,

@@ -17,6 +17,13 @@ class Args {
   // already knows about the word's form.
   Args(TRakuBase& r, std::vector<std::string> words, bool omitted, const ArgHint* hints = nullptr)
       : r_(r), words_(std::move(words)), omitted_(omitted), hints_(hints) {}
+  ~Args();
+  Args(const Args&) = delete;
+  Args& operator=(const Args&) = delete;
+
+  // An empty word list with room, kept from an earlier command's arguments:
+  // a statement's words are bound into it without a new allocation.
+  static std::vector<std::string> SpareWords();
 
   std::size_t Count() const { return words_.size(); }
   // The word as written (unevaluated), e.g. a label name.

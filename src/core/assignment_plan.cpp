@@ -299,9 +299,9 @@ bool TRakuBase::RunPlannedAssignment() {
     if (!product(r)) return false;
     total = op == '+' ? total + r : total - r;
   }
-  std::string text = NumberText(total);
-  bool whole = total > -1e15L && total < 1e15L && total == std::truncl(total);
-  if (!whole) text = NumberText(ToNumber(text));  // the value read back once, as the calculator's group
+  const bool whole = total > -1e15L && total < 1e15L && total == std::truncl(total);
+  // The value's text, read back once when it is not whole, as the calculator's group.
+  auto valueText = [&]() { return whole ? NumberText(total) : NumberText(ToNumber(NumberText(total))); };
   if (!plan.targetIndex.empty()) {
     // A#Iは ...: the reader would take I's value as a whole number written
     // out, read that text back as the row, and set the row in A's table.
@@ -316,7 +316,7 @@ bool TRakuBase::RunPlannedAssignment() {
     if (row < 0 || row > kMaxIndex) return false;
     ValueType = "e";
     Cur += plan.source.size() - 1;
-    var->SetRow(static_cast<std::size_t>(row), text);
+    var->SetRow(static_cast<std::size_t>(row), valueText());
     var->Info = "s";
     return true;
   }
@@ -325,12 +325,11 @@ bool TRakuBase::RunPlannedAssignment() {
   if (!node) node = NewVariable(plan.target);
   Cur += plan.source.size() - 1;
   if (whole && node->Kind == KindVariable && !node->Reserved) {
-    // A whole number's text reads back as itself (a zero as the zero its text gives).
-    long double number = total == 0 ? ToNumber(text) : total;
-    node->SetNumberValue(std::move(text), number);
+    // A whole number's text reads back as itself (a zero, -0 too, as 0).
+    node->SetWholeNumber(static_cast<std::int64_t>(total));
     node->Info = "e";
   } else {
-    StoreWhole(node, plan.target, std::move(text), "e");
+    StoreWhole(node, plan.target, valueText(), "e");
   }
   return true;
 }

@@ -21,6 +21,22 @@ namespace {
 
 bool IsPairChar(char c) { return c == '&' || c == '<' || c == '=' || c == '>' || c == '|'; }
 
+// The operators, decided once from their text.
+enum class Op : std::uint8_t { None, Mul, Div, Mod, Pow, Add, Sub, Join, Eq, Ne, Lt, Gt, Ge, Le, TextEq, NumEq, And, Or };
+
+Op OpOf(std::string_view t) {
+  static const std::pair<std::string_view, Op> kOps[] = {
+      {"*", Op::Mul},  {"/", Op::Div},  {"%", Op::Mod},  {"^", Op::Pow},     {"+", Op::Add},     {"-", Op::Sub},
+      {"&", Op::Join}, {"=", Op::Eq},   {"<>", Op::Ne},  {"><", Op::Ne},     {"<", Op::Lt},      {">", Op::Gt},
+      {">=", Op::Ge},  {"=>", Op::Ge},  {"<=", Op::Le},  {"=<", Op::Le},     {"=&", Op::TextEq}, {"==", Op::NumEq},
+      {"&&", Op::And}, {"||", Op::Or}};
+  for (const auto& [text, op] : kOps)
+    if (t == text) return op;
+  return Op::None;
+}
+
+bool IsComparisonOp(Op op) { return op >= Op::Eq && op <= Op::NumEq; }
+
 struct ExpressionPlan;
 
 // What the calculator found at one place of an expression text, kept when
@@ -29,8 +45,10 @@ struct ExpressionPlan;
 struct PlannedToken {
   enum Shape : std::uint8_t { Operator, Number, Word, Group };
   Shape shape = Operator;
+  Op op = Op::None;       // an operator's code
   std::uint32_t end = 0;  // offset just after the token
   std::string text;       // the operator, the literal or the word
+  long double number = 0;  // what a number literal reads as
   std::shared_ptr<ExpressionPlan> group;
   THashRaku::Remembered lookup;  // a word's meaning, while it holds
 };
@@ -92,7 +110,8 @@ class Calculator {
   }
 
  private:
-  bool IsOp(const char* op) const { return tok_.Kind == 3 && tok_.Str == op; }
+  // The current token's operator; Op::None for anything but an operator.
+  Op CurrentOp() const { return tok_.Kind == 3 ? op_ : Op::None; }
 
   // Uses what the plan keeps about the token at p_; false when it keeps nothing.
   bool NextFromPlan() {
@@ -106,10 +125,13 @@ class Calculator {
       case PlannedToken::Operator:
         tok_.Str = t->text;
         tok_.Kind = 3;
+        op_ = t->op;
         break;
       case PlannedToken::Number:
         tok_.Str = t->text;
         tok_.Kind = 1;
+        tok_.Num = t->number;
+        tok_.NumKnown = true;
         break;
       case PlannedToken::Group: {
         std::shared_ptr<ExpressionPlan> group = t->group;
@@ -122,6 +144,8 @@ class Calculator {
         if (n && n->Kind != KindVariable) return false;  // the term reader runs it
         if (n) {
           tok_.Str = n->Value();
+          tok_.Num = n->NumberValue();
+          tok_.NumKnown = true;
           tok_.Kind = TypeLetterOf(n->Info) == "e" ? 1 : 0;
           r_.ValueType = TypeLetterOf(n->Info);
         } else {
@@ -144,6 +168,8 @@ class Calculator {
     PlannedToken t;
     t.shape = shape;
     t.end = static_cast<std::uint32_t>((end ? end : p_) - plan_->text.c_str());
+    if (shape == PlannedToken::Operator) t.op = OpOf(text);
+    if (shape == PlannedToken::Number) t.number = ToNumber(text);
     t.text = std::move(text);
     t.group = std::move(group);
     plan_->Keep(static_cast<std::size_t>(start - plan_->text.c_str()), std::move(t));
@@ -152,6 +178,7 @@ class Calculator {
   void Next() {
     while (IsSeparator(static_cast<unsigned char>(*p_))) ++p_;
     std::uint8_t prev = tok_.Kind;
+    tok_.NumKnown = false;
     if (plan_ && NextFromPlan()) return;
     const char* start = p_;
     char c = *p_;
@@ -188,6 +215,7 @@ class Calculator {
         return;
       }
       Keep(start, PlannedToken::Operator, op);
+      op_ = OpOf(op);
       tok_.Str = std::move(op);
       tok_.Kind = 3;
       return;
@@ -228,7 +256,7 @@ class Calculator {
     TStrNum v;
     v.Str = tok_.Str;
     v.Kind = tok_.Kind;
-    v.Num = ToNumber(v.Str);
+    v.Num = tok_.NumKnown ? tok_.Num : ToNumber(v.Str);
     Next();
     return v;
   }
@@ -249,16 +277,15 @@ class Calculator {
 
   TStrNum Level4() {
     TStrNum l = Operand();
-    while (IsOp("*") || IsOp("/") || IsOp("%") || IsOp("^")) {
-      std::string op = tok_.Str;
+    for (Op op = CurrentOp(); op == Op::Mul || op == Op::Div || op == Op::Mod || op == Op::Pow; op = CurrentOp()) {
       Next();
       TStrNum rv = Operand();
       long double x;
-      if (op == "*") {
+      if (op == Op::Mul) {
         x = l.Num * rv.Num;
-      } else if (op == "/") {
+      } else if (op == Op::Div) {
         x = rv.Num == 0 ? 0 : l.Num / rv.Num;
-      } else if (op == "%") {
+      } else if (op == Op::Mod) {
         if (rv.Num == 0) {
           x = 0;
         } else {
@@ -283,39 +310,29 @@ class Calculator {
 
   TStrNum Level3() {
     TStrNum l = Level4();
-    while (IsOp("+") || IsOp("-") || IsOp("&")) {
-      std::string op = tok_.Str;
+    for (Op op = CurrentOp(); op == Op::Add || op == Op::Sub || op == Op::Join; op = CurrentOp()) {
       Next();
       TStrNum rv = Level4();
-      if (op == "&") {
+      if (op == Op::Join) {
         StrOf(l);
         l.Str += StrOf(rv);
         l.Kind = 0;
         l.Num = ToNumber(l.Str);
       } else {
-        SetNumber(l, op == "+" ? l.Num + rv.Num : l.Num - rv.Num);
+        SetNumber(l, op == Op::Add ? l.Num + rv.Num : l.Num - rv.Num);
       }
     }
     return l;
   }
 
-  bool IsComparison() const {
-    static const char* const ops[] = {"=", "<>", "><", "<", ">", ">=", "=>", "<=", "=<", "=&", "=="};
-    if (tok_.Kind != 3) return false;
-    for (const char* o : ops)
-      if (tok_.Str == o) return true;
-    return false;
-  }
-
   TStrNum Level2() {
     TStrNum l = Level3();
-    while (IsComparison()) {
-      std::string op = tok_.Str;
+    for (Op op = CurrentOp(); IsComparisonOp(op); op = CurrentOp()) {
       Next();
       TStrNum rv = Level3();
       bool numeric = rv.Kind == 1;
-      if (op == "=&") numeric = false;
-      if (op == "==") numeric = true;
+      if (op == Op::TextEq) numeric = false;
+      if (op == Op::NumEq) numeric = true;
       int cmp;
       if (numeric) {
         cmp = l.Num < rv.Num ? -1 : (l.Num > rv.Num ? 1 : 0);
@@ -324,15 +341,15 @@ class Calculator {
         cmp = c < 0 ? -1 : (c > 0 ? 1 : 0);
       }
       bool result;
-      if (op == "=" || op == "=&" || op == "==")
+      if (op == Op::Eq || op == Op::TextEq || op == Op::NumEq)
         result = cmp == 0;
-      else if (op == "<>" || op == "><")
+      else if (op == Op::Ne)
         result = cmp != 0;
-      else if (op == "<")
+      else if (op == Op::Lt)
         result = cmp < 0;
-      else if (op == ">")
+      else if (op == Op::Gt)
         result = cmp > 0;
-      else if (op == ">=" || op == "=>")
+      else if (op == Op::Ge)
         result = cmp >= 0;
       else
         result = cmp <= 0;
@@ -343,11 +360,10 @@ class Calculator {
 
   TStrNum Level1() {
     TStrNum l = Level2();
-    while (IsOp("&&") || IsOp("||")) {
-      std::string op = tok_.Str;
+    for (Op op = CurrentOp(); op == Op::And || op == Op::Or; op = CurrentOp()) {
       Next();
       TStrNum rv = Level2();
-      bool result = op == "&&" ? (l.Num > 0 && rv.Num > 0) : (l.Num > 0 || rv.Num > 0);
+      bool result = op == Op::And ? (l.Num > 0 && rv.Num > 0) : (l.Num > 0 || rv.Num > 0);
       SetNumber(l, result ? 1 : 0);
     }
     return l;
@@ -424,16 +440,38 @@ class Calculator {
   // Calculates `text`, reading it through `plan` (the plan's own copy of
   // the text) when there is one.
   static std::string Evaluate(TRakuBase& r, const std::string& text, ExpressionPlan* plan) {
+    TStrNum v = EvaluateOperand(r, text, plan);
+    if (v.Kind == 1) return NumberText(v.Num);
+    return std::move(v.Str);
+  }
+
+ public:
+  // Whether `text` holds as a condition: a number not 0 once read back from
+  // its text, or a text that is not empty.
+  static bool Holds(TRakuBase& r, const std::string& text) {
+    std::shared_ptr<ExpressionPlan> plan = PlanCacheEnabled() ? PlanFor(text) : nullptr;
+    TStrNum v = EvaluateOperand(r, plan ? plan->text : text, plan.get());
+    if (v.Kind != 1) return !v.Str.empty();
+    // A whole number below 10^15 is its own text; anything else is rounded
+    // to its text first, as a stored value would be.
+    if (v.Num > -1e15L && v.Num < 1e15L && v.Num == std::truncl(v.Num)) return v.Num != 0;
+    return TruncInt(ToNumber(NumberText(v.Num))) != 0;
+  }
+
+ private:
+  // The calculated value: a number (Kind 1) with Num, or a text with Str.
+  static TStrNum EvaluateOperand(TRakuBase& r, const std::string& text, ExpressionPlan* plan) {
     NestGuard level(r, NestGuard::Calculation);
     try {
       Calculator c = plan ? Calculator(r, plan) : Calculator(r, text.c_str());
       TStrNum v = c.Parse();
       if (v.Kind == 1) {
         r.ValueType = "e";
-        return NumberText(v.Num);
+        return v;
       }
       r.ValueType = "s";
-      return StrOf(v);
+      StrOf(v);
+      return v;
     } catch (const EPlain& e) {
       throw EPlain(RawText(Msg::CalcError) + e.message + WithoutLinePrefixes(text));
     } catch (const ERaku& e) {
@@ -445,6 +483,7 @@ class Calculator {
   const char* p_;
   ExpressionPlan* plan_ = nullptr;
   TStrNum tok_;
+  Op op_ = Op::None;  // the operator when tok_ is one
 };
 
 }  // namespace
@@ -452,6 +491,8 @@ class Calculator {
 std::string CalculateAfterTerm(TRakuBase& r, const std::string& value, bool number, const char* rest) {
   return Calculator::CalculateAfterTerm(r, value, number, rest);
 }
+
+bool TRakuBase::CalculateCondition(const std::string& expression) { return Calculator::Holds(*this, expression); }
 
 std::string TRakuBase::Calculate(std::string_view expression) {
   return Calculator::Calculate(*this, std::string(expression));

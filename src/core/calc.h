@@ -13,6 +13,9 @@ struct TStrNum {
   std::uint8_t Kind = 2;  // 0 text, 1 number, 2 nothing yet, 3 operator token
   // A computed number gets its text only when something reads the text.
   bool StrPending = false;
+  // Num already holds what Str reads as (a planned literal, a variable's
+  // kept number), so the operand needs no second reading.
+  bool NumKnown = false;
 };
 
 // The value of the expression "(" + first + rest + ")", where the first term

@@ -16,45 +16,6 @@ namespace raku {
 
 namespace {
 
-// Splits an argument list at the commas that stand outside literals and groups.
-std::vector<std::string> SplitArgumentList(TRakuBase& r, const std::string& text) {
-  std::vector<std::string> out;
-  const char* p = text.c_str();
-  std::string cur;
-  bool any = false;
-  while (*p) {
-    char c = *p;
-    if (c == '"' || c == '`' || IsHeredocStart(p)) {
-      cur += r.ReadLiteral(p);
-      any = true;
-      continue;
-    }
-    if (c == '(') {
-      cur += "(" + r.ReadParenthesised(p) + ")";
-      any = true;
-      continue;
-    }
-    if (c == ',' || static_cast<unsigned char>(c) == 0xA4) {
-      out.push_back(TrimBlankStr(cur));
-      cur.clear();
-      ++p;
-      any = true;
-      continue;
-    }
-    if (c == '\r' || c == '\n') {
-      // A line break inside the list: skip it with its line prefix.
-      r.SkipLineBreak(p);
-      continue;
-    }
-    std::size_t len = CharLen(p);
-    cur.append(p, len);
-    p += len;
-    if (c != ' ' && c != '\t') any = true;
-  }
-  if (any) out.push_back(TrimBlankStr(cur));
-  return out;
-}
-
 std::vector<std::string> ParticlesOf(const std::string& pattern) {
   std::vector<std::string> particles;
   if (pattern.empty()) return particles;
@@ -110,13 +71,12 @@ void TRakuBase::BindLabelParameters(THashNode* label) {
 
 std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
   NestGuard guard(*this);
-  std::string inner = ReadParenthesised(p);
-  std::vector<std::string> args = SplitArgumentList(*this, inner);
+  std::shared_ptr<const std::vector<std::string>> args = ArgumentListAt(p);
   SavedResult result(*this, true);
   std::string value, type;
   {
     ArgStackAside aside(*this);
-    for (auto& a : args) ArgStack.Push(std::move(a));
+    for (const auto& a : *args) ArgStack.Push(a);
     struct Loose {
       bool& flag;
       bool saved;

@@ -155,8 +155,7 @@ std::string TRakuBase::ConvertConditionText(const std::string& text) {
 }
 
 bool TRakuBase::EvaluateCondition(const std::string& converted) {
-  std::string v = Calculate(converted);
-  bool result = ValueType == "s" ? !v.empty() : TruncInt(ToNumber(v)) != 0;
+  bool result = CalculateCondition(converted);
   CondResult = result ? 1 : 0;
   return result;
 }
@@ -183,7 +182,7 @@ struct IfChainPlan {
   std::string source;  // from the place to where reading ended
   int lineIn = 0;
   int lineOut = 0;
-  std::string sourceName;
+  SourceFileName sourceName;
   IfChain chain;
 };
 
@@ -235,7 +234,8 @@ void TRakuBase::ReadIfChain(IfChain& out) {
     Cur = p;
     if (term == &kNaraba() || term == &kNara() || term == &kDenakereba()) {
       b->whenFalse = term == &kDenakereba();
-      ReadWord(Cur);
+      // The block may follow the word without a blank (ならば戻る).
+      Cur += term->size();
       SkipSeparators(Cur);
       b->block = ReadBlock();
       b->hasBlock = true;
@@ -264,6 +264,28 @@ void TRakuBase::ReadIfChain(IfChain& out) {
     SkipAfterConditionBlock();
     break;
   }
+}
+
+bool TRakuBase::RunIfStatementDirectly() {
+  static const std::string& kMoshi = Sj("もし");
+  if (!PlanCacheEnabled() || !ArgStack.Empty() || std::strncmp(Cur, kMoshi.c_str(), kMoshi.size()) != 0) return false;
+  const char after = Cur[kMoshi.size()];
+  if (after != ' ' && after != '\t') return false;
+  // The word must still name the command it names at start-up.
+  static thread_local THashRaku::Remembered lookup;
+  THashNode* n = Words.FindRemembered(lookup, kMoshi, true);
+  if (!n || n->Kind != KindCommand || n->Name != kMoshi || n->Tag < 0 ||
+      n->Tag >= static_cast<int>(Commands.size()))
+    return false;
+  const CommandDef& def = Commands[static_cast<std::size_t>(n->Tag)];
+  if (def.name != kMoshi || !def.Callable() || n->Args() != def.pattern) return false;
+  // What the reader does with a statement head that names a command taking
+  // no words: the same binding state, then the handler.
+  Cur += kMoshi.size();
+  ArgOmitted = false;
+  LooseBinding = false;
+  CallHandler(def, {}, false);
+  return true;
 }
 
 void TRakuBase::IfStatement() {
@@ -333,7 +355,7 @@ void TRakuBase::QuestionCondition() {
   const std::string* term = TerminatorAt(Cur);
   if (!term || term == &kNaraba() || term == &kNara()) {
     if (term) {
-      ReadWord(Cur);
+      Cur += term->size();
       SkipSeparators(Cur);
     }
     thenBlock = ReadBlock();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -75,6 +76,15 @@ void THashNode::WriteTableText() const {
   value_ = rare_->table->Text();
   textStale_ = false;
   numberKept_ = false;
+}
+
+void THashNode::SetWholeNumber(std::int64_t number) {
+  if (rare_) DropTable();
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  value_.assign(digits, static_cast<std::size_t>(end - digits));
+  number_ = static_cast<long double>(number);
+  numberKept_ = true;
 }
 
 long double THashNode::NumberValue() const {
@@ -478,6 +488,16 @@ THashNode* THashRaku::FindRemembered(Remembered& memo, std::string_view name, bo
   // The epoch first: the counters it vouches for may be gone.
   if (memo.epoch == epoch_ && *memo.exact == memo.exactSeen && (!memo.stripped || *memo.stripped == memo.strippedSeen))
     return memo.node;
+  // Each call declares its locals anew, which changes what their names
+  // mean; an exact name found in the innermost scope is still the answer.
+  if (memo.epoch == epoch_ && !memo.stripped && memo.innermost && !scopes_.empty()) {
+    const Scope& top = scopes_.back();
+    if (memo.localSlot < top.size() && top[memo.localSlot]->Name == name) {
+      memo.node = top[memo.localSlot].get();
+      memo.exactSeen = *memo.exact;
+      return memo.node;
+    }
+  }
   // Lookups kept for texts made while running could pile up without end.
   constexpr std::size_t kMaxNames = 1 << 20;
   if (versions_.size() >= kMaxNames) {
@@ -499,6 +519,17 @@ THashNode* THashRaku::FindRemembered(Remembered& memo, std::string_view name, bo
   }
   memo.node = found;
   memo.epoch = epoch_;
+  memo.innermost = false;
+  if (found && !scopes_.empty()) {
+    const Scope& top = scopes_.back();
+    for (std::size_t i = 0; i < top.size(); ++i) {
+      if (top[i].get() == found) {
+        memo.innermost = true;
+        memo.localSlot = static_cast<std::uint32_t>(i);
+        break;
+      }
+    }
+  }
   return found;
 }
 

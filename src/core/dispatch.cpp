@@ -355,6 +355,31 @@ void TRakuBase::CallHandler(const CommandDef& def, std::vector<std::string> word
 
 // ---- Args
 
+namespace {
+
+std::vector<std::vector<std::string>>& SpareWordLists() {
+  static thread_local std::vector<std::vector<std::string>> spare;
+  return spare;
+}
+
+}  // namespace
+
+std::vector<std::string> Args::SpareWords() {
+  auto& spare = SpareWordLists();
+  if (spare.empty()) return {};
+  std::vector<std::string> words = std::move(spare.back());
+  spare.pop_back();
+  return words;
+}
+
+Args::~Args() {
+  constexpr std::size_t kMaxSpare = 64;
+  auto& spare = SpareWordLists();
+  if (spare.size() >= kMaxSpare || words_.capacity() == 0 || words_.capacity() > 16) return;
+  words_.clear();
+  spare.push_back(std::move(words_));
+}
+
 const std::string& Args::Raw(std::size_t i) const {
   static const std::string empty;
   return i < words_.size() ? words_[i] : empty;
@@ -420,6 +445,11 @@ void TRakuBase::Assign(const std::string& target, const char*& p) {
     owner.resize(owner.size() - kNo.size());
     std::string key = EvalValue(target);
     std::string valueText = TrimBlankStr(ReadRestOfStatement(p));
+    if (THashNode* part = Words.FindAny(owner, false);
+        part && part->Kind == KindObject && Parts && Parts->WantsRawValue(key)) {
+      Parts->WriteProperty(*this, part, key, valueText);
+      return;
+    }
     const char* rest = valueText.c_str();
     std::string value = EvalValueAt(rest);
     if (MistakeWarnings()) ReportAssignmentLeftover(rest, value);
@@ -428,7 +458,10 @@ void TRakuBase::Assign(const std::string& target, const char*& p) {
   }
   if (!target.empty() && (target[0] == '"' || target[0] == '`' || target[0] == '@'))
     FailText(Text(Msg::BadSyntax, {target + Sj("の代入文")}) + Text(Msg::AssignForm));
-  std::string valueText = TrimBlankStr(ReadRestOfStatement(p));
+  // Kept while the value is read: the text may hold places whose readings
+  // are kept too.
+  const std::shared_ptr<const std::string> keptText = TrimmedRestOfStatement(p);
+  const std::string& valueText = *keptText;
   if (AppendInPlace(target, valueText)) return;
   const char* rest = valueText.c_str();
   std::string value = EvalValueAt(rest);
@@ -524,7 +557,9 @@ void TRakuBase::StoreWhole(THashNode* node, const std::string& name, std::string
     case KindCommand:
       FailText(Text(Msg::ReservedAssign, {name, RawText(Msg::SystemCommand)}));
     case KindObject:
-      FailText(Text(Msg::CannotAssignTo, {name}));
+      if (!Parts) FailText(Text(Msg::CannotAssignTo, {name}));
+      Parts->AssignMainValue(*this, node, value);
+      break;
     default:
       FailText(Text(Msg::BadSyntax, {name}) + Text(Msg::CannotAssign));
   }
@@ -628,6 +663,8 @@ void TRakuBase::RegisterAll() {
   ErrorLineWord = find("エラー行");
   NoExitWord = find("終了不可能");
   AndWord = find("そして");
+  for (const Family* f : families_)
+    if (f->setUp) f->setUp(*this);
 }
 
 }  // namespace raku

@@ -152,9 +152,34 @@ NestGuard::NestGuard(TRakuBase& r, Kind kind) : r_(r) {
 
 NestGuard::~NestGuard() { --r_.NestDepth; }
 
-ArgStackAside::ArgStackAside(TRakuBase& r) : r_(r) { saved_.swap(r_.ArgStack.Items()); }
+namespace {
 
-ArgStackAside::~ArgStackAside() { r_.ArgStack.Items().swap(saved_); }
+// Emptied argument stacks kept with their room: every call in a value sets
+// the words of the statement around it aside.
+std::vector<std::vector<std::string>>& SpareArgStacks() {
+  static thread_local std::vector<std::vector<std::string>> spare;
+  return spare;
+}
+
+}  // namespace
+
+ArgStackAside::ArgStackAside(TRakuBase& r) : r_(r) {
+  auto& spare = SpareArgStacks();
+  if (!spare.empty()) {
+    saved_.swap(spare.back());
+    spare.pop_back();
+  }
+  saved_.swap(r_.ArgStack.Items());
+}
+
+ArgStackAside::~ArgStackAside() {
+  auto& items = r_.ArgStack.Items();
+  items.swap(saved_);
+  saved_.clear();
+  auto& spare = SpareArgStacks();
+  constexpr std::size_t kMaxSpare = 64;
+  if (spare.size() < kMaxSpare) spare.push_back(std::move(saved_));
+}
 
 SavedResult::SavedResult(TRakuBase& r, bool onError)
     : r_(r), value_(r.ResultWord->Value()), info_(r.ResultWord->Info), onError_(onError) {}
@@ -196,7 +221,7 @@ bool TRakuBase::RepeatLoopInPlace() {
     case FrameFor:
       if (f->Counter == f->Limit) return false;
       f->Counter += 1;
-      if (THashNode* v = Words.FindAny(f->CounterName, false)) {
+      if (THashNode* v = Words.FindRemembered(f->CounterLookup, f->CounterName, false)) {
         SetCountText(v, f->Counter);
         v->Info = "e";
       }
@@ -225,7 +250,7 @@ void TRakuBase::CountPass(std::int64_t pass) {
 void TRakuBase::SetCountText(THashNode* v, std::int64_t count) {
   constexpr std::int64_t kExact = 999999999999999;
   if (count >= -kExact && count <= kExact)
-    v->SetNumberValue(IntText(count), static_cast<long double>(count));
+    v->SetWholeNumber(count);
   else
     v->SetValue(IntText(count));
 }
@@ -293,7 +318,7 @@ struct BlockPlan {
   std::string source;  // from the place to the end of the block
   int lineIn = 0;
   int lineOut = 0;
-  std::string sourceName;
+  SourceFileName sourceName;
   TRunControl block;
 };
 
@@ -370,7 +395,7 @@ void TRakuBase::RunRoutine(THashNode* label) {
   NestGuard guard(*this);
   const char* savedCur = Cur;
   int savedLine = LineNo;
-  std::string savedSource = SourceName;
+  SourceFileName savedSource = SourceName;
   RunStack.PushLevel();
   auto finish = [&]() {
     // A routine left without returning (待機, a jump away) leaves its frame
@@ -423,15 +448,24 @@ void TRakuBase::EnterEvent(const char* target) {
     f.ExitPos = target;
     f.FileName = SourceName;
     f.ExitLine = LineNo;
-    f.Interrupted = std::make_shared<const InterruptedResults>(
-        InterruptedResults{ResultWord->Value(), ResultWord->Info, ThatWord ? ThatWord->Value() : std::string(),
-                           ThatWord ? ThatWord->Info : std::string()});
+    f.Interrupted = SaveInterrupted();
     RunStack.Push(std::move(f));
     Cur = target;
     return;
   }
   RunNested(target);
   Cur = nullptr;
+}
+
+std::shared_ptr<const InterruptedResults> TRakuBase::SaveInterrupted() const {
+  InterruptedResults saved{ResultWord->Value(), ResultWord->Info, {}, {}};
+  if (ThatWord) {
+    saved.that = ThatWord->Value();
+    saved.thatType = ThatWord->Info;
+    saved.thatKind = ThatWord->Kind;
+    saved.thatTag = ThatWord->Tag;
+  }
+  return std::make_shared<const InterruptedResults>(std::move(saved));
 }
 
 void TRakuBase::GiveBackInterrupted(const TRunControl& f) {
@@ -442,6 +476,8 @@ void TRakuBase::GiveBackInterrupted(const TRunControl& f) {
   if (ThatWord) {
     ThatWord->SetValue(saved.that);
     ThatWord->Info = saved.thatType;
+    ThatWord->Kind = saved.thatKind;
+    ThatWord->Tag = saved.thatTag;
   }
 }
 
@@ -501,7 +537,7 @@ bool TRakuBase::CloseRequest() {
     EndHandler.clear();
     NoExitWord->SetValue("0");
     if (handler && handler->Kind == KindLabel) {
-      std::string savedSource = SourceName;
+      SourceFileName savedSource = SourceName;
       SourceName = handler->Info;
       RunNested(handler->Body());
       SourceName = savedSource;

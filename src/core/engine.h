@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/dictionary.h"
 
 namespace raku {
 
@@ -20,10 +23,49 @@ enum FrameKind : std::uint8_t {
   FrameLocal = 10,  // ここから
 };
 
+// The name of a source file, as the running code and its frames keep it.
+// Every call saves and restores it, so copies share one text, and setting
+// the name a copy already holds keeps that text.
+class SourceFileName {
+ public:
+  SourceFileName() = default;
+  SourceFileName(const std::string& name) { Set(name); }  // NOLINT: used as a text
+  SourceFileName(const char* name) { Set(name); }         // NOLINT
+  SourceFileName& operator=(const std::string& name) {
+    Set(name);
+    return *this;
+  }
+  SourceFileName& operator=(const char* name) {
+    Set(name);
+    return *this;
+  }
+  operator const std::string&() const { return Text(); }  // NOLINT
+  operator std::string_view() const { return Text(); }     // NOLINT
+  const std::string& Text() const {
+    static const std::string empty;
+    return text_ ? *text_ : empty;
+  }
+  bool empty() const { return !text_ || text_->empty(); }
+  void clear() { text_.reset(); }
+  friend bool operator==(const SourceFileName& a, const SourceFileName& b) {
+    return a.text_ == b.text_ || a.Text() == b.Text();
+  }
+
+ private:
+  void Set(std::string_view name) {
+    if (text_ && *text_ == name) return;
+    text_ = name.empty() ? nullptr : std::make_shared<const std::string>(name);
+  }
+  std::shared_ptr<const std::string> text_;
+};
+
 // それ and そ (value and type) as an event found them when it interrupted
 // running code; they are given back when the event returns.
 struct InterruptedResults {
   std::string result, resultType, that, thatType;
+  // そ may denote a part: its word kind and part number come back too.
+  std::uint8_t thatKind = 3;
+  std::int32_t thatTag = 0;
 };
 
 struct TRunControl {
@@ -35,11 +77,12 @@ struct TRunControl {
   // The block's text; Cur points into it while the block runs. Shared so
   // that copying a frame never moves the text under Cur.
   std::shared_ptr<const std::string> Body;
-  std::string FileName;
+  SourceFileName FileName;
   std::string Condition;
   // 反復: the elements. 繰り返す: the counter variable's name.
   std::shared_ptr<std::vector<std::string>> Items;
   std::string CounterName;
+  THashRaku::Remembered CounterLookup;  // the counter, while the name means it
   // The frame opened a local scope (calls; events that opened one).
   bool OwnsScope = false;
   // 0-based source lines of the body's first line and of the place where
@@ -51,6 +94,9 @@ struct TRunControl {
   std::uint64_t Serial = 0;
   // An event frame: what the interrupted code had in それ and そ.
   std::shared_ptr<const InterruptedResults> Interrupted;
+  // An event frame of a GUI part: that part's number (-1 otherwise), so a
+  // destroyed part is freed only once none of its handlers runs.
+  int Part = -1;
 
   bool HasBody() const { return Body && !Body->empty(); }
 };
@@ -80,6 +126,8 @@ class TRunControlStack {
  private:
   std::vector<TRunControl> current_;
   std::vector<std::vector<TRunControl>> saved_;
+  // Emptied levels kept with their room: every call opens a level.
+  std::vector<std::vector<TRunControl>> spare_;
   std::uint64_t lastSerial_ = 0;
 };
 

@@ -12,11 +12,17 @@ bool TRunControlStack::Pop(TRunControl& out) {
 void TRunControlStack::PushLevel() {
   saved_.push_back(std::move(current_));
   current_.clear();
+  if (!spare_.empty()) {
+    current_.swap(spare_.back());
+    spare_.pop_back();
+  }
 }
 
 void TRunControlStack::PopLevel() {
   current_.clear();
   if (saved_.empty()) return;
+  constexpr std::size_t kMaxSpare = 64;
+  if (spare_.size() < kMaxSpare) spare_.push_back(std::move(current_));
   current_ = std::move(saved_.back());
   saved_.pop_back();
 }

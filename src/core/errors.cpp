@@ -108,7 +108,8 @@ void TRakuBase::CautionAt(std::string_view file, int line, std::string_view mess
 void TRakuBase::Caution(std::string_view message) { CautionAt(SourceName, CurrentLine(), message); }
 
 bool TRakuBase::MistakeWarnings() {
-  const THashNode* flag = Words.FindRemembered(mistakeFlagLookup_, Sj("間違い警告"), false);
+  static const std::string& kFlag = Sj("間違い警告");
+  const THashNode* flag = Words.FindRemembered(mistakeFlagLookup_, kFlag, false);
   if (!flag) return false;
   const std::string& v = flag->Value();
   return !v.empty() && v != "0";

@@ -153,6 +153,10 @@ class Host {
   virtual void RealisePart(TObjNode& part) {}
   virtual void PartChanged(TObjNode& part) {}
   virtual void ReleasePart(TObjNode& part) {}
+  // Before a read of what the user can change in a control (its text,
+  // selection, check, position, items, active page), the model is brought
+  // up to date from the control. A host without controls has nothing to do.
+  virtual void PullPart(TObjNode& part) {}
 
   // ---- dialogs (begin) ----
   // Each shows a modal dialog and returns the answer, or nothing when the

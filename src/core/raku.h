@@ -46,16 +46,17 @@ namespace raku {
 
 // The particle of each slot of an argument pattern such as "?を,?から".
 std::vector<std::string> PatternParticles(const std::string& pattern);
-// Counts one level of nesting for as long as it lives; too deep raises the
-// runaway-recursion error.
 class AssignmentPlans;
 class TPackedFiles;
 class StatementPlans;
 class IfChainPlans;
 class BlockPlans;
+class KeptTexts;
 struct ArgHint;
 struct IfChain;
 
+// Counts one level of nesting for as long as it lives; too deep raises the
+// runaway-recursion error.
 class NestGuard {
  public:
   // What a level too deep is reported as: a runaway run, or (in the
@@ -149,7 +150,7 @@ class TRakuBase {
   bool PreprocessText(const std::string& source, std::string& out);
 
   StartOptions Start;
-  std::string SourceName;  // file of the code executing
+  SourceFileName SourceName;  // file of the code executing
   std::string MainSource;  // raw text of the main script until prepared
   std::string MainSourceName;  // SourceName of the main script
   std::vector<std::shared_ptr<const std::string>> Includes;  // preprocessed texts
@@ -174,6 +175,9 @@ class TRakuBase {
   THashNode* NoExitWord = nullptr;     // 終了不可能
   THashNode* AndWord = nullptr;        // そして
   std::vector<CommandDef> Commands;    // id -> command
+  // The GUI parts behind words of the object kind (null until a family
+  // installs them).
+  PartAccess* Parts = nullptr;
 
   void RegisterAll();
   void SetResult(std::string value, std::string_view type);
@@ -207,7 +211,9 @@ class TRakuBase {
   // Runs a command as a term: its own argument words, それ restored after.
   std::string RunCommandAsTerm(THashNode* command);
   void EnterEvent(const char* target);
-  // When an event frame ends: それ and そ as the event found them.
+  // What an interrupting event keeps of それ and そ, and what gives them
+  // back when its frame ends.
+  std::shared_ptr<const InterruptedResults> SaveInterrupted() const;
   void GiveBackInterrupted(const TRunControl& f);
   // The close request of the main window; true when closing is allowed.
   bool CloseRequest();
@@ -300,12 +306,23 @@ class TRakuBase {
   // Runs the statement at Cur from its plan when it is argument words and a
   // command (statement_plan.cpp); false when the reader must read it.
   bool RunPlannedStatement();
+  // A statement that opens with the word もし, run as the reader would run
+  // it; false when the reader has to read it.
+  bool RunIfStatementDirectly();
   void ExecuteStatement();
   std::string ReadWord(const char*& p);
   std::string ReadLiteral(const char*& p);
   std::string ExpandLiteral(const std::string& literal);
   static std::string Quote(std::string_view text);
   std::string ReadRestOfStatement(const char*& p);
+  // The rest of the statement at p with its blanks trimmed, as
+  // TrimBlankStr(ReadRestOfStatement(p)) gives it. Kept per place while the
+  // same one-line text stands there, so that the value text, and what is
+  // kept about places in it, stays the same from one pass to the next.
+  std::shared_ptr<const std::string> TrimmedRestOfStatement(const char*& p);
+  // The argument list of name(...) at p (standing on "("), split at its
+  // commas; p moves past the ")".
+  std::shared_ptr<const std::vector<std::string>> ArgumentListAt(const char*& p);
   std::string ReadParenthesised(const char*& p);
   void HandleLineEnd(const char*& p);
   bool ReadLinePrefix(const char*& p);
@@ -329,6 +346,9 @@ class TRakuBase {
 
   // ---- calculator (calc.cpp)
   std::string Calculate(std::string_view expression);
+  // Whether the expression holds as a condition (not 0, not empty), with
+  // the same errors as Calculate.
+  bool CalculateCondition(const std::string& expression);
 
   // ---- binding and dispatch (dispatch.cpp)
   void BindArguments(const CommandDef& def, const std::string& name);
@@ -440,6 +460,7 @@ class TRakuBase {
   std::shared_ptr<StatementPlans> statementPlans_;
   std::shared_ptr<IfChainPlans> ifChainPlans_;
   std::shared_ptr<BlockPlans> blockPlans_;
+  std::shared_ptr<KeptTexts> keptTexts_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> familyStates_;
   void WordChecks(std::string token);
   void QuestionCondition();

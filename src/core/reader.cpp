@@ -389,6 +389,7 @@ void TRakuBase::ReadStatementToken() {
   unsigned char lastSkipped = 0;
   while (IsSeparator(static_cast<unsigned char>(*Cur))) lastSkipped = static_cast<unsigned char>(*Cur++);
   unsigned char c = static_cast<unsigned char>(*Cur);
+  if (c == 0x82 && RunIfStatementDirectly()) return;
   if ((c == '"' || c == '`' || IsDigit(c) || !IsWordDelimiter(c)) && RunPlannedStatement()) return;
   switch (c) {
     case '\0':

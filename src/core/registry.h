@@ -44,6 +44,28 @@ struct Family {
   // asked for by family name, brings the handlers when one of its commands
   // first runs.
   const char* module = nullptr;
+  // Runs after every family is registered: a family that keeps words of its
+  // own (the main window's part word) or serves the engine (PartAccess)
+  // sets itself up here.
+  void (*setUp)(TRakuBase& r) = nullptr;
+};
+
+class THashNode;
+// What the engine asks of the GUI parts when a script reads or writes
+// through a part's word: "A の B" read or assigned, and "A は V". The parts
+// family installs it as TRakuBase::Parts.
+class PartAccess {
+ public:
+  virtual ~PartAccess() = default;
+  // Reads the property; sets r.ValueType to the mark of the read.
+  virtual std::string ReadProperty(TRakuBase& r, THashNode* word, const std::string& property) = 0;
+  virtual void WriteProperty(TRakuBase& r, THashNode* word, const std::string& property,
+                             const std::string& value) = 0;
+  // The part's main value (its text, selection, picture... by kind).
+  virtual void AssignMainValue(TRakuBase& r, THashNode* word, const std::string& value) = 0;
+  // An event property takes its value as written (a label's name is not
+  // to be called to get a value).
+  virtual bool WantsRawValue(const std::string& property) = 0;
 };
 
 // What every module exports as rakupo_<module>_family: its family of that

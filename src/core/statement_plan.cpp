@@ -12,6 +12,7 @@
 #include "base/numbers.h"
 #include "base/sjis.h"
 #include "core/arg_hint.h"
+#include "core/args.h"
 #include "core/binding.h"
 #include "core/chars.h"
 #include "core/plan_cache.h"
@@ -44,6 +45,9 @@ struct StatementPlan {
   std::vector<std::size_t> slotStrip;  // per slot: particle bytes to drop
   std::string soreWord;                // それ with the first slot's particle
   std::vector<ArgHint> slotHints;      // per slot: the bound word's form
+  // Per slot: the bound word with its particle dropped, when it is no literal.
+  std::vector<std::string> slotText;
+  bool anyLiteral = false;
   mutable THashRaku::Remembered commandLookup;
 };
 
@@ -193,6 +197,14 @@ void PrepareBinding(TRakuBase& r, StatementPlan& plan) {
     const std::string& word = t == StatementPlan::kSore ? plan.soreWord : plan.tokens[t].text;
     plan.slotHints[slot].form = FormOf(word.substr(0, word.size() - plan.slotStrip[slot]));
   }
+  plan.slotText.resize(n);
+  for (std::size_t slot = 0; slot < n; ++slot) {
+    std::size_t t = plan.slotToken[slot];
+    if (t != StatementPlan::kSore && plan.tokens[t].literal) continue;
+    const std::string& word = t == StatementPlan::kSore ? plan.soreWord : plan.tokens[t].text;
+    plan.slotText[slot] = word.substr(0, word.size() - plan.slotStrip[slot]);
+  }
+  for (const auto& t : plan.tokens) plan.anyLiteral = plan.anyLiteral || t.literal;
   plan.omitted = omitted;
   plan.command = node;
   plan.commandId = id;
@@ -227,17 +239,22 @@ bool TRakuBase::RunPlannedStatement() {
 
   const char* start = Cur;
   const std::size_t count = plan.tokens.size();
+  const std::string& commandWord = plan.tokens.back().text;  // never a literal
   // The words as the reader pushes them: a literal is expanded where the
-  // reader stands after reading it, in the order of the statement.
-  std::vector<std::string> words(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto& t = plan.tokens[i];
-    if (t.literal) {
-      Cur = start + t.afterLiteral;
-      words[i] = Quote(ExpandLiteral(t.literal_));
-      words[i] += t.text;
-    } else {
-      words[i] = t.text;
+  // reader stands after reading it, in the order of the statement. Without
+  // literals the words are the plan's own.
+  std::vector<std::string> words;
+  if (plan.anyLiteral || !plan.command) {
+    words.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto& t = plan.tokens[i];
+      if (t.literal) {
+        Cur = start + t.afterLiteral;
+        words[i] = Quote(ExpandLiteral(t.literal_));
+        words[i] += t.text;
+      } else {
+        words[i] = t.text;
+      }
     }
   }
   Cur = start + plan.endOffset;
@@ -245,26 +262,35 @@ bool TRakuBase::RunPlannedStatement() {
 
   bool ran = false;
   if (plan.command) {
-    THashNode* node = Words.FindRemembered(plan.commandLookup, words.back(), true);
+    THashNode* node = Words.FindRemembered(plan.commandLookup, commandWord, true);
     int id = plan.commandId;
     if (node == plan.command && node->Kind == KindCommand && node->Tag == id && Commands[id].Callable() &&
         node->Args() == Commands[id].pattern) {
       const std::size_t n = plan.slotToken.size();
-      std::vector<std::string> bound(n);
+      std::vector<std::string> bound = Args::SpareWords();
+      bound.resize(n);
       for (std::size_t slot = 0; slot < n; ++slot) {
         std::size_t t = plan.slotToken[slot];
-        std::string w = t == StatementPlan::kSore ? plan.soreWord : std::move(words[t]);
-        w.resize(w.size() - plan.slotStrip[slot]);
-        bound[slot] = std::move(w);
+        if (t != StatementPlan::kSore && plan.tokens[t].literal) {
+          std::string& w = words[t];
+          w.resize(w.size() - plan.slotStrip[slot]);
+          bound[slot] = std::move(w);
+        } else {
+          bound[slot] = plan.slotText[slot];
+        }
       }
       ArgOmitted = plan.omitted;
       CallHandler(Commands[id], std::move(bound), plan.omitted, plan.slotHints.data());
-      FailOnLeftovers(words.back(), atEnd);
+      FailOnLeftovers(commandWord, atEnd);
       ran = true;
     }
   }
   if (!ran) {
-    for (auto& w : words) ArgStack.Push(std::move(w));
+    if (words.empty()) {
+      for (const auto& t : plan.tokens) ArgStack.Push(t.text);
+    } else {
+      for (auto& w : words) ArgStack.Push(std::move(w));
+    }
     ExecuteStatement();
   }
   if (plan.end == StatementPlan::End::Break && Cur == atEnd) {

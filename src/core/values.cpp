@@ -292,6 +292,7 @@ std::string TRakuBase::MemberOf(THashNode* owner, const std::string& key) {
     ValueType = TypeLetterOf(entry->Info);
     return entry->Value();
   }
+  if (owner->Kind == KindObject && Parts) return Parts->ReadProperty(*this, owner, key);
   Fail(Msg::NoDirectValue, {owner->Name});
 }
 
@@ -323,6 +324,10 @@ void TRakuBase::WriteMember(const std::string& ownerName, const std::string& key
       }
       return;
     }
+    case KindObject:
+      if (!Parts) Fail(Msg::CannotAssignTo, {ownerName});
+      Parts->WriteProperty(*this, owner, key, value);
+      return;
     default:
       Fail(Msg::CannotAssignTo, {ownerName});
   }

@@ -28,7 +28,7 @@ TObjNode* TObjList::Find(const std::string& name) const {
 }
 
 void TObjList::Remove(int number) {
-  if (number > 0 && number < Count()) parts_[number].reset();
+  if (number > 0 && number < Count() && parts_[number]) waiting_.push_back(std::move(parts_[number]));
 }
 
 TObjList& PartsOf(TRakuBase& r) { return r.FamilyState<TObjList>(); }

@@ -15,6 +15,8 @@
 //                             the environment variable NAME)
 //   // copy: <path>           a file beside the script copied into the run folder too
 //   // encoding: utf-8        run the script as UTF-8 (otherwise it is converted to CP932 first)
+//   // events: <line>          a line of the user actions (--events) done while the script waits, in
+//                             order; the runner writes them to a file and names it before the script
 //
 // One blank after the colon is part of the marker; anything after it belongs to the value.
 // Each script runs in a fresh temporary folder that holds a converted copy under its own file name,
@@ -64,6 +66,7 @@ struct Expectations {
     std::optional<int> status;
     std::vector<std::string> args;
     std::vector<std::string> copies;
+    std::vector<std::string> events;
     bool utf8 = false;
     std::vector<std::string> problems;   // mistakes in the script's own markers
 };
@@ -133,7 +136,7 @@ std::string ExpandEnvironment(std::string_view word, std::string& missing) {
 // Reads the markers of one script (its UTF-8 text).
 Expectations ParseExpectations(std::string_view text) {
     static const char* const kKeys[] = {"expect error", "expect", "stdin", "status", "args", "copy",
-                                        "encoding"};
+                                        "encoding", "events"};
     Expectations ex;
     std::vector<std::string> lines = SplitLines(text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -190,6 +193,8 @@ Expectations ParseExpectations(std::string_view text) {
                 if (!missing.empty())
                     ex.problems.push_back("line " + std::to_string(lineNo) + ": ${" + missing + "} is not set");
             }
+        } else if (key == "events") {
+            ex.events.push_back(value);
         } else if (key == "copy") {
             std::string t = Trim(value);
             if (t.empty()) {
@@ -587,7 +592,18 @@ bool RunScript(const std::string& rakupo, const fs::path& script, std::ostream& 
         if (!place(from, text)) return false;
     }
 
-    std::vector<std::string> args = {"-console", script.filename().string()};
+    std::vector<std::string> args = {"-console"};
+    if (!ex.events.empty()) {
+        std::string lines;
+        for (const std::string& e : ex.events) lines += e + "\n";
+        if (!WriteFile(folder.path / ".events", lines)) {
+            report << "  cannot write the events file\n";
+            return false;
+        }
+        args.push_back("--events");
+        args.push_back(".events");
+    }
+    args.push_back(script.filename().string());
     args.insert(args.end(), ex.args.begin(), ex.args.end());
     std::string input;
     for (const std::string& line : ex.input) input += line + "\n";

@@ -98,6 +98,9 @@ class WxHost : public Host {
   static void RegisterControlMaker(int kind, ControlMaker make);
   void RealisePart(TObjNode& part) override;
   void ReleasePart(TObjNode& part) override;
+  // part_controls.cpp: the model shown in the control, and read back.
+  void PartChanged(TObjNode& part) override;
+  void PullPart(TObjNode& part) override;
   // The control of a part (part 0: the main window); null when it has none.
   wxWindow* ControlOf(int number);
 

@@ -6,6 +6,7 @@
 
 #include "gui/parts.h"
 #include "gui/wx/main_frame.h"
+#include "gui/wx/part_controls.h"
 #include "gui/wx/wx_host.h"
 
 namespace raku {
@@ -22,10 +23,14 @@ std::map<int, WxHost::ControlMaker>& Makers() {
 void WxHost::RegisterControlMaker(int kind, ControlMaker make) { Makers()[kind] = std::move(make); }
 
 void WxHost::RealisePart(TObjNode& part) {
+  RegisterPartControls();
   if (part.number == 0 || controls_.count(part.number)) return;
   auto maker = Makers().find(part.kind);
   if (maker == Makers().end() || !frame_) return;
-  if (wxWindow* control = maker->second(frame_, part)) controls_[part.number] = control;
+  if (wxWindow* control = maker->second(frame_, part)) {
+    controls_[part.number] = control;
+    PartChanged(part);
+  }
 }
 
 void WxHost::ReleasePart(TObjNode& part) {

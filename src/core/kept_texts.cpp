@@ -1,0 +1,113 @@
+// Texts read again at every pass of a statement, kept per place: the value
+// text of an assignment and the argument lists of calls written name(...).
+// An entry serves a place only while the same bytes stand there, and only
+// for one-line texts, whose reading moves no line number; the values read
+// from the texts are never kept.
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "base/sjis.h"
+#include "core/chars.h"
+#include "core/plan_cache.h"
+#include "core/raku.h"
+
+namespace raku {
+
+namespace {
+
+constexpr std::size_t kMaxEntries = 100000;
+
+// A text read from the bytes of `source` at a place.
+template <class T>
+struct Kept {
+  std::string source;
+  std::shared_ptr<const T> text;
+};
+
+// Whether the text at p starts with `source` (a shorter text ends at its
+// NUL, which no source holds).
+bool StandsAt(const char* p, const std::string& source) { return std::strncmp(p, source.data(), source.size()) == 0; }
+
+bool OneLine(const char* from, const char* to) {
+  return std::find_if(from, to, [](char c) { return c == '\r' || c == '\n' || c == '\0'; }) == to;
+}
+
+// Splits an argument list at the commas that stand outside literals and groups.
+std::vector<std::string> SplitArgumentList(TRakuBase& r, const std::string& text) {
+  std::vector<std::string> out;
+  const char* p = text.c_str();
+  std::string cur;
+  bool any = false;
+  while (*p) {
+    char c = *p;
+    if (c == '"' || c == '`' || IsHeredocStart(p)) {
+      cur += r.ReadLiteral(p);
+      any = true;
+      continue;
+    }
+    if (c == '(') {
+      cur += "(" + r.ReadParenthesised(p) + ")";
+      any = true;
+      continue;
+    }
+    if (c == ',' || static_cast<unsigned char>(c) == 0xA4) {
+      out.push_back(TrimBlankStr(cur));
+      cur.clear();
+      ++p;
+      any = true;
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      // A line break inside the list: skip it with its line prefix.
+      r.SkipLineBreak(p);
+      continue;
+    }
+    std::size_t len = CharLen(p);
+    cur.append(p, len);
+    p += len;
+    if (c != ' ' && c != '\t') any = true;
+  }
+  if (any) out.push_back(TrimBlankStr(cur));
+  return out;
+}
+
+// Reads with `read` at p, or serves what an earlier reading of the same
+// bytes there gave.
+template <class T, class Read>
+std::shared_ptr<const T> ReadKept(std::unordered_map<const char*, Kept<T>>& kept, const char*& p, Read read) {
+  const char* start = p;
+  if (PlanCacheEnabled()) {
+    if (auto it = kept.find(start); it != kept.end() && StandsAt(start, it->second.source)) {
+      p += it->second.source.size();
+      return it->second.text;
+    }
+  }
+  auto text = std::make_shared<const T>(read(p));
+  if (PlanCacheEnabled() && OneLine(start, p)) {
+    if (kept.size() >= kMaxEntries) kept.clear();
+    kept[start] = Kept<T>{std::string(start, static_cast<std::size_t>(p - start)), text};
+  }
+  return text;
+}
+
+}  // namespace
+
+class KeptTexts {
+ public:
+  std::unordered_map<const char*, Kept<std::string>> rests;
+  std::unordered_map<const char*, Kept<std::vector<std::string>>> argumentLists;
+};
+
+std::shared_ptr<const std::string> TRakuBase::TrimmedRestOfStatement(const char*& p) {
+  if (!keptTexts_) keptTexts_ = std::make_shared<KeptTexts>();
+  return ReadKept(keptTexts_->rests, p, [&](const char*& q) { return TrimBlankStr(ReadRestOfStatement(q)); });
+}
+
+std::shared_ptr<const std::vector<std::string>> TRakuBase::ArgumentListAt(const char*& p) {
+  if (!keptTexts_) keptTexts_ = std::make_shared<KeptTexts>();
+  return ReadKept(keptTexts_->argumentLists, p,
+                  [&](const char*& q) { return SplitArgumentList(*this, ReadParenthesised(q)); });
+}
+
+}  // namespace raku
