@@ -34,7 +34,7 @@ TObjNode* PartNumbered(int number) { return theHost ? PartsOf(theHost->Interpret
 // Controls stand on the canvas panel of the main window, above its picture.
 wxWindow* Area(wxWindow* frame) {
   for (wxWindow* child : frame->GetChildren())
-    if (wxDynamicCast(child, wxPanel)) return child;
+    if (dynamic_cast<wxPanel*>(child)) return child;
   return frame;
 }
 
@@ -159,27 +159,29 @@ void WxHost::PartChanged(TObjNode& part) {
   w->Show(part.visible);
   w->Enable(part.enabled);
   if (!part.hint.empty()) w->SetToolTip(ToWx(part.hint));
-  if (auto* t = wxDynamicCast(w, wxTextCtrl)) {
+  // The language's own cast: the toolkit's wxDynamicCast converts the
+  // pointer before it checks the class, which is undefined for the wrong one.
+  if (auto* t = dynamic_cast<wxTextCtrl*>(w)) {
     wxString v = LinesToWx(part.text);
     if (t->GetValue() != v) t->ChangeValue(v);
     t->SetEditable(part.editable);
     long from = CharsOfBytes(part.text, part.selStart);
     t->SetSelection(from, CharsOfBytes(part.text, part.selStart + part.selLength));
-  } else if (auto* l = wxDynamicCast(w, wxListBox)) {
+  } else if (auto* l = dynamic_cast<wxListBox*>(w)) {
     if (l->GetStrings() != Items(part)) l->Set(Items(part));
     if (part.selected >= 0 && part.selected < static_cast<int>(l->GetCount()))
       l->SetSelection(part.selected);
     else
       l->SetSelection(wxNOT_FOUND);
-  } else if (auto* c = wxDynamicCast(w, wxComboBox)) {
+  } else if (auto* c = dynamic_cast<wxComboBox*>(w)) {
     if (c->GetStrings() != Items(part)) c->Set(Items(part));
     if (c->GetValue() != ToWx(part.text)) c->ChangeValue(ToWx(part.text));
-  } else if (auto* b = wxDynamicCast(w, wxCheckBox)) {
+  } else if (auto* b = dynamic_cast<wxCheckBox*>(w)) {
     b->SetLabel(ToWx(part.text));
     b->SetValue(part.checked);
-  } else if (auto* s = wxDynamicCast(w, wxStaticText)) {
+  } else if (auto* s = dynamic_cast<wxStaticText*>(w)) {
     s->SetLabel(ToWx(part.text));
-  } else if (auto* b = wxDynamicCast(w, wxButton)) {
+  } else if (auto* b = dynamic_cast<wxButton*>(w)) {
     b->SetLabel(ToWx(part.text));
   }
   w->Refresh();
@@ -189,18 +191,18 @@ void WxHost::PullPart(TObjNode& part) {
   theHost = this;
   wxWindow* w = ControlOf(part.number);
   if (!w || part.number == 0) return;
-  if (auto* t = wxDynamicCast(w, wxTextCtrl)) {
+  if (auto* t = dynamic_cast<wxTextCtrl*>(w)) {
     part.text = LinesFromWx(t->GetValue());
     long from = 0, to = 0;
     t->GetSelection(&from, &to);
     part.selStart = BytesOfChars(part.text, from);
     part.selLength = BytesOfChars(part.text, to) - part.selStart;
-  } else if (auto* l = wxDynamicCast(w, wxListBox)) {
+  } else if (auto* l = dynamic_cast<wxListBox*>(w)) {
     part.selected = l->GetSelection();
-  } else if (auto* c = wxDynamicCast(w, wxComboBox)) {
+  } else if (auto* c = dynamic_cast<wxComboBox*>(w)) {
     part.text = FromWx(c->GetValue());
     part.selected = c->GetSelection();
-  } else if (auto* b = wxDynamicCast(w, wxCheckBox)) {
+  } else if (auto* b = dynamic_cast<wxCheckBox*>(w)) {
     part.checked = b->GetValue();
   }
 }
