@@ -45,6 +45,7 @@ class ConsoleHost : public Host {
   void ProcessEvents() override;
   void OpenProgress(const std::string& message, std::function<void()> stop) override;
   void SetProgress(std::int64_t done, std::int64_t total) override;
+  void SetProgressMessage(const std::string& message) override;
   void CloseProgress() override;
   // The virtual printer is the only printer: nothing to choose.
   bool PrinterSetup() override { return true; }

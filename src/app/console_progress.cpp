@@ -46,6 +46,12 @@ void ConsoleHost::SetProgress(std::int64_t done, std::int64_t total) {
   DrawProgressLine();
 }
 
+void ConsoleHost::SetProgressMessage(const std::string& message) {
+  if (!progressOpen_) return;
+  progressMessage_ = SjisToUtf8(message);
+  DrawProgressLine();
+}
+
 void ConsoleHost::CloseProgress() {
   if (!progressOpen_) return;
   if (progressOnTerminal_) {

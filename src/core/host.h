@@ -202,6 +202,8 @@ class Host {
   virtual void OpenProgress(const std::string& message, std::function<void()> stop) {}
   // The bar: `done` of `total` bytes (`total` 0 or less: not known yet).
   virtual void SetProgress(std::int64_t done, std::int64_t total) {}
+  // The message line, for a command that goes through several steps.
+  virtual void SetProgressMessage(const std::string& message) {}
   virtual void CloseProgress() {}
   // ---- the progress window (end) ----
 

@@ -26,4 +26,8 @@ void TransferProgress::Update(std::int64_t done, std::int64_t total) {
   r_.host.SetProgress(done, total);
 }
 
+void TransferProgress::SetMessage(const std::string& message) {
+  if (shown_) r_.host.SetProgressMessage(message);
+}
+
 }  // namespace raku

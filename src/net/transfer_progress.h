@@ -20,6 +20,8 @@ class TransferProgress {
 
   // The bar follows the bytes moved (`total` 0 or less: not known yet).
   void Update(std::int64_t done, std::int64_t total);
+  // `message` is Shift-JIS.
+  void SetMessage(const std::string& message);
   bool StopPressed() const { return stopPressed_; }
 
  private:

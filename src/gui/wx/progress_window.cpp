@@ -49,6 +49,10 @@ ProgressWindow::ProgressWindow(wxWindow* parent, const std::string& message, std
   CentreOnScreen();
 }
 
+void ProgressWindow::SetMessage(const std::string& message) {
+  message_->SetLabel(message.empty() ? wxString("---") : ToWx(message));
+}
+
 void ProgressWindow::SetProgress(std::int64_t done, std::int64_t total) {
   int position = total > 0 ? static_cast<int>(std::clamp<std::int64_t>(done * 100 / total, 0, 100)) : 0;
   if (bar_->GetValue() != position) bar_->SetValue(position);

@@ -20,6 +20,7 @@ class ProgressWindow : public wxDialog {
   // toolkit's loop, which runs only inside the host's event handling.
   ProgressWindow(wxWindow* parent, const std::string& message, std::function<void()> stop);
   void SetProgress(std::int64_t done, std::int64_t total);
+  void SetMessage(const std::string& message);
 
  private:
   wxGauge* bar_;

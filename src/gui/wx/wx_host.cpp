@@ -259,6 +259,10 @@ void WxHost::SetProgress(std::int64_t done, std::int64_t total) {
   if (progress_) progress_->SetProgress(done, total);
 }
 
+void WxHost::SetProgressMessage(const std::string& message) {
+  if (progress_) progress_->SetMessage(message);
+}
+
 void WxHost::CloseProgress() {
   if (!progress_) return;
   progress_->Hide();

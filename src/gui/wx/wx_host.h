@@ -75,6 +75,7 @@ class WxHost : public Host {
   std::optional<std::string> ChooseFolder(const FolderRequest& request) override;
   void OpenProgress(const std::string& message, std::function<void()> stop) override;
   void SetProgress(std::int64_t done, std::int64_t total) override;
+  void SetProgressMessage(const std::string& message) override;
   void CloseProgress() override;
   void ShowMainWindow() override;
   void Warning(const std::string& line) override;
