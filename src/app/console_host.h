@@ -1,6 +1,8 @@
 // The host without a window: output to the terminal in UTF-8, questions from
 // standard input, the error window as the error log on standard error.
 #pragma once
+#include <signal.h>
+
 #include <cstdio>
 #include <deque>
 
@@ -37,6 +39,14 @@ class ConsoleHost : public Host {
   std::optional<std::string> ChooseFileToSave(const FileRequest& request) override;
   std::optional<std::string> ChooseFolder(const FolderRequest& request) override;
   // ---- dialogs (end) ----
+  // ---- the progress window (console_progress.cpp): a status line on
+  // standard error while that is a terminal; Ctrl-C is the stop button
+  // while the window has one.
+  void ProcessEvents() override;
+  void OpenProgress(const std::string& message, std::function<void()> stop) override;
+  void SetProgress(std::int64_t done, std::int64_t total) override;
+  void SetProgressMessage(const std::string& message) override;
+  void CloseProgress() override;
   // The virtual printer is the only printer: nothing to choose.
   bool PrinterSetup() override { return true; }
   // ---- the screen (the main window's canvas stays off screen)
@@ -51,6 +61,15 @@ class ConsoleHost : public Host {
  private:
   int screenWidth_ = 1024, screenHeight_ = 768;
   // ---- end of the screen
+  // ---- the progress window
+  void DrawProgressLine();
+  bool progressOpen_ = false;
+  bool progressOnTerminal_ = false;
+  std::string progressMessage_;  // UTF-8
+  int progressPercent_ = -1;     // -1: not known
+  std::function<void()> progressStop_;
+  struct sigaction savedInterrupt_ {};
+  // ---- end of the progress window
 
  public:
   // ---- user actions from a file (--events): console_events.cpp

@@ -209,6 +209,8 @@ int RunInterpreter(int argc, char** argv) {
       if (a == "--printer-out") {
         // The script runs in its own folder: the path is the caller's.
         printer.folder = std::filesystem::absolute(value).string();
+        // In every host the pages go there, even where a desktop printer is.
+        SetPrinterDevice(r, nullptr);
       } else if (!ParsePageOption(value, printer)) {
         std::fprintf(stderr, "rakupo: --page wants WIDTHxHEIGHT or WIDTHxHEIGHT@DPI, not %s\n", value.c_str());
         return 2;

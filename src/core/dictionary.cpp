@@ -488,6 +488,16 @@ THashNode* THashRaku::FindRemembered(Remembered& memo, std::string_view name, bo
   // The epoch first: the counters it vouches for may be gone.
   if (memo.epoch == epoch_ && *memo.exact == memo.exactSeen && (!memo.stripped || *memo.stripped == memo.strippedSeen))
     return memo.node;
+  // Each call declares its locals anew, which changes what their names
+  // mean; an exact name found in the innermost scope is still the answer.
+  if (memo.epoch == epoch_ && !memo.stripped && memo.innermost && !scopes_.empty()) {
+    const Scope& top = scopes_.back();
+    if (memo.localSlot < top.size() && top[memo.localSlot]->Name == name) {
+      memo.node = top[memo.localSlot].get();
+      memo.exactSeen = *memo.exact;
+      return memo.node;
+    }
+  }
   // Lookups kept for texts made while running could pile up without end.
   constexpr std::size_t kMaxNames = 1 << 20;
   if (versions_.size() >= kMaxNames) {
@@ -509,6 +519,17 @@ THashNode* THashRaku::FindRemembered(Remembered& memo, std::string_view name, bo
   }
   memo.node = found;
   memo.epoch = epoch_;
+  memo.innermost = false;
+  if (found && !scopes_.empty()) {
+    const Scope& top = scopes_.back();
+    for (std::size_t i = 0; i < top.size(); ++i) {
+      if (top[i].get() == found) {
+        memo.innermost = true;
+        memo.localSlot = static_cast<std::uint32_t>(i);
+        break;
+      }
+    }
+  }
   return found;
 }
 

@@ -221,6 +221,11 @@ class THashRaku : public THash {
     const std::uint32_t* stripped = nullptr;
     std::uint32_t exactSeen = 0;
     std::uint32_t strippedSeen = 0;
+    // A word found in the innermost scope: where in that scope it stood.
+    // Every call of a label declares its locals in the same order, so the
+    // word of the next call, however deep, stands there too.
+    bool innermost = false;
+    std::uint32_t localSlot = 0;
   };
   // FindAny, answered from `memo` while it holds.
   THashNode* FindRemembered(Remembered& memo, std::string_view name, bool normalise);

@@ -81,6 +81,8 @@ void TRakuBase::Run() {
         stepStart = nullptr;
         CheckEvents();
         stepStart = Cur;
+        // A close request that was allowed ends every run at once.
+        if (!Cur || StopRequested) break;
       }
       if (*Cur == '\0') {
         if (RunStack.Count() == 0) break;

@@ -3,6 +3,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -192,6 +193,19 @@ class Host {
   // フォルダ選択, フォルダ拡張選択: a folder path.
   virtual std::optional<std::string> ChooseFolder(const FolderRequest& request) { return std::nullopt; }
   // ---- dialogs (end) ----
+
+  // ---- the progress window (begin) ----
+  // Shown, not modally, while a network transfer runs; the transfer keeps
+  // the host's events handled. `stop` is what its stop button (中止) does;
+  // without one the button is disabled. The host calls `stop` only inside
+  // ProcessEvents or WaitForActivity, and forgets it at CloseProgress.
+  virtual void OpenProgress(const std::string& message, std::function<void()> stop) {}
+  // The bar: `done` of `total` bytes (`total` 0 or less: not known yet).
+  virtual void SetProgress(std::int64_t done, std::int64_t total) {}
+  // The message line, for a command that goes through several steps.
+  virtual void SetProgressMessage(const std::string& message) {}
+  virtual void CloseProgress() {}
+  // ---- the progress window (end) ----
 
   // The main window was asked to show itself (unless the script hides it).
   virtual void ShowMainWindow() {}

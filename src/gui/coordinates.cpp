@@ -91,8 +91,9 @@ std::vector<std::int64_t> CoordinatesOfText(TRakuBase& r, std::string_view text)
   return values;
 }
 
-std::array<int, 4> ReadRect(TRakuBase& r, Args& a, std::size_t i) {
-  std::vector<std::int64_t> v = ReadCoordinates(r, a, i);
+std::array<int, 4> ReadRect(TRakuBase& r, Args& a, std::size_t i) { return RectOfCoordinates(ReadCoordinates(r, a, i)); }
+
+std::array<int, 4> RectOfCoordinates(const std::vector<std::int64_t>& v) {
   if (v.size() > 4) {
     std::string shown;
     for (std::size_t k = 0; k < v.size(); ++k) shown += (k ? "," : "") + std::to_string(v[k]);

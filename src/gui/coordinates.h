@@ -19,6 +19,8 @@ std::vector<std::int64_t> ReadCoordinates(TRakuBase& r, Args& a, std::size_t i);
 std::vector<std::int64_t> CoordinatesOfText(TRakuBase& r, std::string_view text);
 // A rectangle "(x1,y1,x2,y2)": missing values are 0, more than four fail.
 std::array<int, 4> ReadRect(TRakuBase& r, Args& a, std::size_t i);
+// Up to four coordinates as a rectangle (missing ones 0); more fail.
+std::array<int, 4> RectOfCoordinates(const std::vector<std::int64_t>& v);
 // The same, requiring exactly two values (座標の指定エラー otherwise).
 void ReadPoint(TRakuBase& r, Args& a, std::size_t i, int& x, int& y);
 

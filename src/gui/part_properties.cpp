@@ -277,15 +277,7 @@ std::string CoordinateText(TRakuBase& r, const std::string& raw) {
 std::array<int, 4> RectOfText(TRakuBase& r, const std::string& text) {
   std::string t = CoordinateText(r, text);
   if (THashNode* v = r.Words.FindAny(TrimBlankStr(t), false); v && v->Kind == KindVariable) t = v->Value();
-  std::vector<std::int64_t> v = CoordinatesOfText(r, t);
-  if (v.size() > 4) {
-    std::string shown;
-    for (std::size_t k = 0; k < v.size(); ++k) shown += (k ? "," : "") + std::to_string(v[k]);
-    Fail(Msg::RectTooMany, {shown});
-  }
-  std::array<int, 4> out = {0, 0, 0, 0};
-  for (std::size_t k = 0; k < v.size(); ++k) out[k] = static_cast<int>(v[k]);
-  return out;
+  return RectOfCoordinates(CoordinatesOfText(r, t));
 }
 
 const char* const kLayouts[] = {"なし", "上", "下", "左", "右", "全体"};

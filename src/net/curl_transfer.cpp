@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "core/raku.h"
+#include "net/transfer_progress.h"
 
 namespace raku {
 
@@ -11,7 +12,8 @@ void EnsureCurlReady() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-CurlOutcome RunCurlTransfer(TRakuBase& r, CURL* easy, const char* errorBuffer, CURLM* sessionMulti) {
+CurlOutcome RunCurlTransfer(TRakuBase& r, CURL* easy, const char* errorBuffer, CURLM* sessionMulti,
+                            TransferProgress* progress) {
   EnsureCurlReady();
   CurlOutcome out;
   CURLM* multi = sessionMulti ? sessionMulti : curl_multi_init();
@@ -27,10 +29,22 @@ CurlOutcome RunCurlTransfer(TRakuBase& r, CURL* easy, const char* errorBuffer, C
     if (!running) break;
     // Short waits keep the host's events and a stop request answered.
     curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+    if (progress) {
+      curl_off_t done = 0, total = -1;
+      curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &done);
+      curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+      progress->Update(done, total);
+    }
     r.host.ProcessEvents();
     r.PollControlChannel();
     if (r.StopRequested) {
       out.stopped = true;
+      out.code = CURLE_ABORTED_BY_CALLBACK;
+      out.message = curl_easy_strerror(out.code);
+      break;
+    }
+    if (progress && progress->StopPressed()) {
+      // The connection is dropped: the command fails as for a broken one.
       out.code = CURLE_ABORTED_BY_CALLBACK;
       out.message = curl_easy_strerror(out.code);
       break;

@@ -1,6 +1,7 @@
 // Runs one libcurl transfer to its end while the command waits: the host
 // keeps handling its events (they queue; no script code runs here) and the
-// control channel its requests. A stop request ends the transfer.
+// control channel its requests. A stop request ends the transfer; so does
+// the stop button of the progress window, as a broken connection would.
 #pragma once
 #include <curl/curl.h>
 
@@ -9,6 +10,7 @@
 namespace raku {
 
 class TRakuBase;
+class TransferProgress;
 
 struct CurlOutcome {
   CURLcode code = CURLE_OK;
@@ -21,7 +23,9 @@ struct CurlOutcome {
 // `multi`: a handle whose connection cache outlives the transfer, so that a
 // session of several transfers keeps one connection (a POP3 login holds for
 // the connection); without it the connection ends with the transfer.
-CurlOutcome RunCurlTransfer(TRakuBase& r, CURL* easy, const char* errorBuffer, CURLM* multi = nullptr);
+// `progress`: the progress window that follows the bytes received.
+CurlOutcome RunCurlTransfer(TRakuBase& r, CURL* easy, const char* errorBuffer, CURLM* multi = nullptr,
+                            TransferProgress* progress = nullptr);
 
 // libcurl's global set-up, once for the process.
 void EnsureCurlReady();

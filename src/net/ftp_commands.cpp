@@ -17,6 +17,7 @@
 #include "net/ftp_listing.h"
 #include "net/host_port.h"
 #include "net/partial_file.h"
+#include "net/transfer_progress.h"
 #include "os/file_ops.h"
 #include "os/folder_listing.h"
 #include "os/ospath.h"
@@ -100,6 +101,7 @@ void CmdUpload(TRakuBase& r, Args& a) {
   std::string local = a.Text(0);
   std::string remote = a.Text(1);
   FtpClient& client = Session(r);
+  TransferProgress progress(r, Text(Msg::FtpUploading, {remote}), false);
   std::string path = FindFileForReading(r, local);
   FileFacts facts;
   std::string bytes, wire, reply;
@@ -113,6 +115,8 @@ void CmdDownload(TRakuBase& r, Args& a) {
   std::string local = a.Text(1);
   FtpClient& client = Session(r);
   if (r.CheckWriteAccess(local, Text(Msg::AskWrite, {local}))) return;
+  TransferProgress progress(r, Text(Msg::FtpDownloading, {local}), false);
+  std::int64_t received = 0;
   std::string wire, reply;
   FileFacts facts;
   if (QueryFile(ToOsPath(local), facts, false) || !WireName(client, remote, wire))
@@ -120,7 +124,13 @@ void CmdDownload(TRakuBase& r, Args& a) {
   PartialFile file(local);
   if (!file.Open() ||
       !client.Receive(
-          r, "RETR " + wire, [&](std::string_view bytes) { return file.Write(bytes); }, reply) ||
+          r, "RETR " + wire,
+          [&](std::string_view bytes) {
+            received += static_cast<std::int64_t>(bytes.size());
+            progress.Update(received, 0);
+            return file.Write(bytes);
+          },
+          reply) ||
       !file.Commit(false))
     Fail(Msg::FtpDownloadFailed, {local});
 }
@@ -129,6 +139,7 @@ void CmdRename(TRakuBase& r, Args& a) {
   std::string from = a.Text(0);
   std::string to = a.Text(1);
   FtpClient& client = Session(r);
+  TransferProgress progress(r, Text(Msg::FtpRenaming, {from}), false);
   std::string reply;
   if (!NameCommand(r, client, "RNFR", from, 3, reply) || !NameCommand(r, client, "RNTO", to, 2, reply))
     Fail(Msg::FtpRenameFailed, {to});
@@ -136,38 +147,48 @@ void CmdRename(TRakuBase& r, Args& a) {
 
 void CmdChangeFolder(TRakuBase& r, Args& a) {
   std::string name = a.Text(0);
+  FtpClient& client = Session(r);
+  TransferProgress progress(r, Text(Msg::FtpChangingFolder, {name}), false);
   std::string reply;
-  if (!NameCommand(r, Session(r), "CWD", name, 2, reply)) Fail(Msg::FtpChangeFolderFailed, {name});
+  if (!NameCommand(r, client, "CWD", name, 2, reply)) Fail(Msg::FtpChangeFolderFailed, {name});
 }
 
 void CmdParentFolder(TRakuBase& r, Args&) {
+  FtpClient& client = Session(r);
+  TransferProgress progress(r, Text(Msg::FtpGoingToParent), false);
   std::string reply;
-  if (!Session(r).Command(r, "CDUP", 2, reply)) Fail(Msg::FtpParentFailed);
+  if (!client.Command(r, "CDUP", 2, reply)) Fail(Msg::FtpParentFailed);
 }
 
 void CmdMakeFolder(TRakuBase& r, Args& a) {
   std::string name = a.Text(0);
   FtpClient& client = Session(r);
+  TransferProgress progress(r, Text(Msg::FtpMakingFolder, {name}), false);
   std::string reply;
   if (!NameCommand(r, client, "MKD", name, 2, reply)) Fail(Msg::FtpMakeFolderFailed, {name, FromWire(client, reply)});
 }
 
 void CmdDeleteFile(TRakuBase& r, Args& a) {
   std::string name = a.Text(0);
+  FtpClient& client = Session(r);
+  TransferProgress progress(r, Text(Msg::FtpDeletingFile, {name}), false);
   std::string reply;
-  if (!NameCommand(r, Session(r), "DELE", name, 2, reply)) Fail(Msg::FtpDeleteFailed, {name});
+  if (!NameCommand(r, client, "DELE", name, 2, reply)) Fail(Msg::FtpDeleteFailed, {name});
 }
 
 void CmdRemoveFolder(TRakuBase& r, Args& a) {
   std::string name = a.Text(0);
+  FtpClient& client = Session(r);
+  TransferProgress progress(r, Text(Msg::FtpRemovingFolder, {name}), false);
   std::string reply;
-  if (!NameCommand(r, Session(r), "RMD", name, 2, reply)) Fail(Msg::FtpRemoveFolderFailed, {name});
+  if (!NameCommand(r, client, "RMD", name, 2, reply)) Fail(Msg::FtpRemoveFolderFailed, {name});
 }
 
 void CmdChmod(TRakuBase& r, Args& a) {
   std::string name = a.Text(0);
   std::int64_t mode = a.Int(1);
   FtpClient& client = Session(r);
+  TransferProgress progress(r, Text(Msg::FtpChangingMode, {name}), false);
   std::string wire, reply;
   if (!WireName(client, name, wire) || !client.Command(r, "SITE chmod " + std::to_string(mode) + " " + wire, 2, reply))
     Fail(Msg::FtpChmodFailed, {name});
@@ -197,6 +218,7 @@ std::string Listing(TRakuBase& r, FtpClient& client, const char* verb, const std
 void CmdNameList(TRakuBase& r, Args& a) {
   std::string name = a.Omitted() ? "" : a.Text(0);
   FtpClient& client = Session(r);
+  TransferProgress progress(r, Text(Msg::FtpListingNames, {name}), false);
   r.SetResult("", "s");
   r.SetResult(TrimBlankStr(Listing(r, client, "NLST", name)), "s");
 }
@@ -204,6 +226,7 @@ void CmdNameList(TRakuBase& r, Args& a) {
 void CmdFolderList(TRakuBase& r, Args& a) {
   std::string filter = a.Omitted() ? "" : a.Text(0);
   FtpClient& client = Session(r);
+  TransferProgress progress(r, Text(Msg::FtpListingFolders, {filter}), false);
   r.SetResult("", "s");
   r.SetResult(FolderNamesOfListing(Listing(r, client, "LIST", ""), filter), "s");
 }
@@ -211,6 +234,7 @@ void CmdFolderList(TRakuBase& r, Args& a) {
 void CmdFileInfo(TRakuBase& r, Args& a) {
   std::string name = a.Text(0);
   FtpClient& client = Session(r);
+  TransferProgress progress(r, Text(Msg::FtpReadingInfo, {name}), false);
   r.SetResult("", "s");
   std::vector<std::string> lines;
   SplitLines(Listing(r, client, "LIST", name), lines);
@@ -222,12 +246,13 @@ void CmdFileInfo(TRakuBase& r, Args& a) {
 // Uploads the files of a local folder into the working folder, then each
 // subfolder into a remote folder of its name. Failures of single entries
 // are skipped; a link to a folder is never followed.
-void UploadTree(TRakuBase& r, FtpClient& client, const std::string& folder) {
+void UploadTree(TRakuBase& r, FtpClient& client, const std::string& folder, TransferProgress& progress) {
   TGlob listing(folder);
   std::string wire, reply;
   for (const TGlob::Entry& file : listing.Files) {
     if (file.name.empty() || file.name[0] == '.') continue;
     std::string bytes;
+    progress.SetMessage(Text(Msg::FtpUploadingInTree, {file.name}));
     if (!ReadFileBytes(folder + file.name, bytes) || !WireName(client, file.name, wire)) continue;
     client.Send(r, "STOR " + wire, bytes, reply);
     if (!client.Connected()) return;
@@ -236,7 +261,7 @@ void UploadTree(TRakuBase& r, FtpClient& client, const std::string& folder) {
     if (sub.link || sub.name.empty() || sub.name[0] == '.' || !WireName(client, sub.name, wire)) continue;
     client.Command(r, "MKD " + wire, 2, reply);
     if (!client.Command(r, "CWD " + wire, 2, reply)) continue;
-    UploadTree(r, client, folder + sub.name + "/");
+    UploadTree(r, client, folder + sub.name + "/", progress);
     client.Command(r, "CDUP", 2, reply);
     if (!client.Connected()) return;
   }
@@ -246,6 +271,7 @@ void CmdFolderUpload(TRakuBase& r, Args& a) {
   std::string local = a.Text(0);
   std::string remote = a.Text(1);
   FtpClient& client = Session(r);
+  TransferProgress progress(r, "", false);
   if (!local.empty() && !EndsWithSeparator(local)) local += "/";
   if (!remote.empty()) {
     std::string wire, reply;
@@ -253,7 +279,7 @@ void CmdFolderUpload(TRakuBase& r, Args& a) {
     client.Command(r, "MKD " + wire, 2, reply);
     if (!client.Command(r, "CWD " + wire, 2, reply)) FailText(FromWire(client, reply));
   }
-  UploadTree(r, client, local);
+  UploadTree(r, client, local, progress);
 }
 
 const CommandRow kCommands[] = {

@@ -110,7 +110,7 @@ std::string FormEncodeLines(std::string_view lines) {
 }
 
 HttpResult HttpRequest(TRakuBase& r, const std::string& url, const std::string* postBody,
-                       const std::function<bool(std::string_view)>& onBody) {
+                       const std::function<bool(std::string_view)>& onBody, TransferProgress* progress) {
   CURL* easy = r.FamilyState<HttpClient>().easy;
   HttpResult result;
   if (!easy) {
@@ -145,7 +145,7 @@ HttpResult HttpRequest(TRakuBase& r, const std::string& url, const std::string* 
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, postBody->data());
   }
-  CurlOutcome outcome = RunCurlTransfer(r, easy, errorBuffer);
+  CurlOutcome outcome = RunCurlTransfer(r, easy, errorBuffer, nullptr, progress);
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
   // The handle must not keep pointers to what is freed here.
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);

@@ -8,6 +8,7 @@
 namespace raku {
 
 class TRakuBase;
+class TransferProgress;
 
 struct HttpResult {
   bool ok = false;       // the transfer ended and the status was below 400
@@ -19,8 +20,9 @@ struct HttpResult {
 // GET (`postBody` null) or a form POST of `postBody` (already form-encoded)
 // to `url` (Shift-JIS; bytes outside ASCII are percent-encoded). Each piece
 // of the body goes to `onBody`; returning false from it ends the transfer.
+// `progress`: the progress window of the command, if it shows one.
 HttpResult HttpRequest(TRakuBase& r, const std::string& url, const std::string* postBody,
-                       const std::function<bool(std::string_view)>& onBody);
+                       const std::function<bool(std::string_view)>& onBody, TransferProgress* progress = nullptr);
 
 // "name=value" lines as an application/x-www-form-urlencoded body: both
 // sides percent-encoded from their bytes, the fields joined by "&".

@@ -8,6 +8,7 @@
 #include "core/raku.h"
 #include "net/http_client.h"
 #include "net/partial_file.h"
+#include "net/transfer_progress.h"
 
 namespace raku {
 
@@ -19,7 +20,10 @@ void CmdHttpDownload(TRakuBase& r, Args& a) {
   if (r.CheckWriteAccess(target, Text(Msg::AskWrite, {target}))) return;
   PartialFile file(target);
   if (!file.Open()) Fail(Msg::HttpDownloadFailed, {url});
-  HttpResult result = HttpRequest(r, url, nullptr, [&](std::string_view bytes) { return file.Write(bytes); });
+  // Its stop button drops the connection: the download fails like a broken one.
+  TransferProgress progress(r, Text(Msg::HttpGetting, {url}), true);
+  HttpResult result = HttpRequest(
+      r, url, nullptr, [&](std::string_view bytes) { return file.Write(bytes); }, &progress);
   if (!result.ok || !file.Commit(true)) Fail(Msg::HttpDownloadFailed, {url});
 }
 
@@ -27,10 +31,14 @@ void CmdHttpPost(TRakuBase& r, Args& a) {
   std::string body = FormEncodeLines(a.Text(0));
   std::string url = a.Text(1);
   std::string response;
-  HttpResult result = HttpRequest(r, url, &body, [&](std::string_view bytes) {
-    response.append(bytes);
-    return true;
-  });
+  TransferProgress progress(r, Text(Msg::HttpPosting, {url}), false);
+  HttpResult result = HttpRequest(
+      r, url, &body,
+      [&](std::string_view bytes) {
+        response.append(bytes);
+        return true;
+      },
+      &progress);
   if (!result.ok) FailText(Utf8ToSjis(result.message));
   r.SetResult(std::move(response), "s");
 }

@@ -23,6 +23,7 @@
 #include "net/host_port.h"
 #include "net/mail_message.h"
 #include "net/mail_receive.h"
+#include "net/transfer_progress.h"
 #include "os/file_ops.h"
 #include "os/ospath.h"
 
@@ -111,6 +112,8 @@ void CmdSendMail(TRakuBase& r, Args&) {
   draft.messageId = RandomToken() + "." + std::to_string(getpid()) + "@" + (machine[0] ? machine : "localhost");
   std::string message = BuildMail(draft, "----rakupo-" + RandomToken());
 
+  // Its stop button drops the connection, and the send fails as for a broken one.
+  TransferProgress progress(r, Text(Msg::MailConnecting), true);
   EnsureCurlReady();
   CURL* easy = curl_easy_init();
   if (!easy) FailText(Sj("接続に失敗"));
@@ -139,11 +142,14 @@ void CmdSendMail(TRakuBase& r, Args&) {
     curl_easy_setopt(easy, CURLOPT_PASSWORD, password.c_str());
     curl_easy_setopt(easy, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
   }
-  CurlOutcome outcome = RunCurlTransfer(r, easy, errorBuffer);
+  progress.SetMessage(Text(Msg::MailSending));
+  CurlOutcome outcome = RunCurlTransfer(r, easy, errorBuffer, nullptr, &progress);
   curl_slist_free_all(recipients);
   curl_easy_cleanup(easy);
   if (outcome.code == CURLE_COULDNT_CONNECT || outcome.code == CURLE_COULDNT_RESOLVE_HOST) FailText(Sj("接続に失敗"));
   if (outcome.code != CURLE_OK) Fail(Msg::MailSendError, {Sj("送信に失敗。") + Utf8ToSjis(outcome.message)});
+  progress.Update(100, 100);
+  progress.SetMessage(Text(Msg::MailSent));
 }
 
 // The receive folder: a relative name is taken from the script's folder,

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "net/mail_reader.h"
 #include "net/mail_store.h"
+#include "net/transfer_progress.h"
 
 namespace raku {
 
@@ -45,12 +46,20 @@ bool StoreMail(const std::string& folder, const std::string& raw, int& next) {
 }  // namespace
 
 void ReceiveAllMail(TRakuBase& r, const std::string& folder, const Pop3Session::Login& login, bool deleteFromServer) {
+  // Its stop button cuts the session: the server keeps every message.
+  TransferProgress progress(r, Text(Msg::MailReceiveConnecting), true);
   Pop3Session session(r, login);
+  session.FollowProgress(&progress);
   std::vector<int> numbers;
   // The first command connects and logs in: its failure is the client's alone.
   if (!session.List(numbers)) FailReceive(Utf8ToSjis(session.Failure()));
+  const std::string count = std::to_string(numbers.size());
+  progress.SetMessage(Text(Msg::MailReceiveCount, {count}));
   int next = 1;
-  for (int number : numbers) {
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const int number = numbers[i];
+    progress.Update(0, 100);
+    progress.SetMessage(Text(Msg::MailReceiving, {std::to_string(i + 1), count}));
     std::string raw;
     if (!session.Retrieve(number, raw)) {
       if (session.Stopped()) FailSession(session);
@@ -58,6 +67,7 @@ void ReceiveAllMail(TRakuBase& r, const std::string& folder, const Pop3Session::
     }
     if (!StoreMail(folder, raw, next)) FailReceive(Text(Msg::MailRetrieveFailed, {std::to_string(number)}));
     if (deleteFromServer && !session.Delete(number)) FailSession(session);
+    progress.Update(100, 100);
   }
   if (!session.Quit()) FailSession(session);
 }

@@ -109,7 +109,7 @@ bool Pop3Session::Run(const std::string& path, const char* command, std::string*
   curl_easy_setopt(easy_, CURLOPT_NOBODY, command ? 1L : 0L);
   curl_easy_setopt(easy_, CURLOPT_WRITEDATA, body ? body : &sink);
   curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer);
-  CurlOutcome outcome = RunCurlTransfer(r_, easy_, errorBuffer, multi_);
+  CurlOutcome outcome = RunCurlTransfer(r_, easy_, errorBuffer, multi_, progress_);
   curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, nullptr);
   stopped_ = outcome.stopped;
   if (outcome.code == CURLE_OK) return true;

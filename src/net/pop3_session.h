@@ -15,6 +15,7 @@
 namespace raku {
 
 class TRakuBase;
+class TransferProgress;
 
 class Pop3Session {
  public:
@@ -39,6 +40,8 @@ class Pop3Session {
   // "-ERR", otherwise the client's (UTF-8).
   const std::string& Failure() const { return failure_; }
   bool Stopped() const { return stopped_; }
+  // The progress window whose stop button cuts the session (may be null).
+  void FollowProgress(TransferProgress* progress) { progress_ = progress; }
 
  private:
   bool Run(const std::string& path, const char* command, std::string* body);
@@ -46,6 +49,7 @@ class Pop3Session {
   void Cut();
 
   TRakuBase& r_;
+  TransferProgress* progress_ = nullptr;
   std::string url_, user_, password_;
   CURL* easy_ = nullptr;
   CURLM* multi_ = nullptr;

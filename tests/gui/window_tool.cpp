@@ -178,17 +178,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_tool: no display\n");
     return 2;
   }
+  int status = 2;
   if (what == "find") {
     Wanted wanted;
     wanted.title = argv[2];
     if (argc > 3) wanted.except = std::strtoul(argv[3], nullptr, 10);
     if (argc > 4) std::sscanf(argv[4], "%dx%d", &wanted.width, &wanted.height);
-    return Find(d, wanted);
+    status = Find(d, wanted);
+  } else {
+    Window w = std::strtoul(argv[2], nullptr, 10);
+    if (what == "grab" && argc == 4) status = Grab(d, w, argv[3], 0, 0, 0, 0);
+    if (what == "grab" && argc == 8)
+      status = Grab(d, w, argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
+    if (what == "close") status = Close(d, w);
   }
-  Window w = std::strtoul(argv[2], nullptr, 10);
-  if (what == "grab" && argc == 4) return Grab(d, w, argv[3], 0, 0, 0, 0);
-  if (what == "grab" && argc == 8)
-    return Grab(d, w, argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
-  if (what == "close") return Close(d, w);
-  return 2;
+  XCloseDisplay(d);
+  return status;
 }

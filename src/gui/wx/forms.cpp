@@ -15,6 +15,7 @@
 
 #include "base/encoding.h"
 #include "base/sjis.h"
+#include "gui/wx/input_mode.h"
 #include "gui/wx/wx_dialogs.h"
 #include "gui/wx/wx_text.h"
 
@@ -100,6 +101,7 @@ std::optional<std::string> InputForm(wxWindow* parent, const DialogLook& look, c
   wxStaticText* label = MakeLabel(&dlg, look, LinesToWx(message));
   auto* edit = new wxTextCtrl(&dlg, wxID_ANY, ToWx(initial), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
   edit->SetFont(look.font);
+  ApplyInputMode(edit, look.inputMode);
   wxButton* ok = MakeButton(&dlg, wxID_OK, "&OK", {81, 25});
   wxButton* cancel = MakeButton(&dlg, wxID_CANCEL, "キャンセル(&C)", {81, 25});
   wxRect l = label->GetRect();
@@ -129,6 +131,7 @@ std::optional<std::string> ListForm(wxWindow* parent, const DialogLook& look, co
   long editStyle = wxTE_PROCESS_ENTER | (request.typing ? 0 : wxTE_READONLY);
   auto* edit = new wxTextCtrl(&dlg, wxID_ANY, ToWx(request.initial), wxDefaultPosition, wxDefaultSize, editStyle);
   edit->SetFont(look.font);
+  ApplyInputMode(edit, look.inputMode);
   wxButton* ok = MakeButton(&dlg, wxID_OK, "&OK", {81, 25});
   wxButton* cancel = MakeButton(&dlg, wxID_CANCEL, "キャンセル(&C)", {81, 25});
   wxRect l = label->GetRect();

@@ -13,6 +13,7 @@
 #include "core/textutil.h"
 #include "gui/canvas.h"
 #include "gui/colour.h"
+#include "gui/wx/input_mode.h"
 #include "gui/wx/part_controls.h"
 #include "gui/wx/wx_host.h"
 #include "gui/wx/wx_text.h"
@@ -171,6 +172,7 @@ void MainFrame::Apply() {
   }
   if (m.cursorShown != applied_.cursor) {
     canvas_->SetCursor(m.cursorShown ? wxNullCursor : wxCursor(wxCURSOR_BLANK));
+    EnableInputMethod(canvas_, m.cursorShown);
     applied_.cursor = m.cursorShown;
   }
   if (m.left != applied_.left || m.top != applied_.top) {

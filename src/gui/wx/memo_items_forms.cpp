@@ -17,6 +17,7 @@
 #include "base/encoding.h"
 #include "base/sjis.h"
 #include "gui/wx/controls.h"
+#include "gui/wx/input_mode.h"
 #include "gui/wx/wx_dialogs.h"
 #include "gui/wx/wx_text.h"
 
@@ -54,6 +55,7 @@ std::optional<std::string> MemoForm(wxWindow* parent, const DialogLook& look, co
                               wxTE_MULTILINE | wxTE_DONTWRAP | wxVSCROLL | wxHSCROLL);
   memo->SetFont(look.font);
   memo->SetForegroundColour(look.colour);
+  ApplyInputMode(memo, look.inputMode);
   auto* load = new wxBitmapButton(&dlg, wxID_OPEN, wxArtProvider::GetBitmap(wxART_FILE_OPEN, wxART_BUTTON));
   auto* save = new wxBitmapButton(&dlg, wxID_SAVE, wxArtProvider::GetBitmap(wxART_FILE_SAVE, wxART_BUTTON));
   auto* ok = WideButton(&dlg, wxID_OK, "&OK", 113);

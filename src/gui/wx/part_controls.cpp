@@ -62,13 +62,13 @@ class PartDropTarget : public wxFileDropTarget {
 // as its canvas, the active page of a notebook, or the window itself.
 wxWindow* ClientOf(wxWindow* w, int page) {
   if (!w) return nullptr;
-  if (auto* book = wxDynamicCast(w, wxNotebook)) {
+  if (auto* book = dynamic_cast<wxNotebook*>(w)) {
     if (book->GetPageCount() == 0) return book;
     return book->GetPage(static_cast<std::size_t>(page) < book->GetPageCount() ? page : book->GetSelection());
   }
   if (w->IsTopLevel()) {
     for (wxWindow* child : w->GetChildren())
-      if (wxDynamicCast(child, wxPanel)) return child;
+      if (dynamic_cast<wxPanel*>(child)) return child;
   }
   return w;
 }
@@ -78,7 +78,7 @@ void ShowCommon(wxWindow* w, TObjNode& part) {
   if (part.kind == kPartForm) {
     w->SetClientSize(part.width, part.height);
     w->Move(part.left, part.top);
-    if (auto* frame = wxDynamicCast(w, wxFrame)) frame->SetTitle(ToWx(part.text));
+    if (auto* frame = dynamic_cast<wxFrame*>(w)) frame->SetTitle(ToWx(part.text));
   } else {
     wxWindow* home = ContainerWindow(part);
     if (home && w->GetParent() != home) w->Reparent(home);

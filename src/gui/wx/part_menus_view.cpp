@@ -84,7 +84,7 @@ void Orphan(wxMenu* menu) {
 }  // namespace
 
 void RealiseMenuPart(wxWindow* frame, TObjNode& part) {
-  theFrame = wxDynamicCast(frame, wxFrame);
+  theFrame = dynamic_cast<wxFrame*>(frame);
   MenuEntry entry;
   entry.own = new wxMenu;
   int n = part.number;

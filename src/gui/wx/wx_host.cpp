@@ -12,14 +12,18 @@
 #include <cstdio>
 
 #include "base/encoding.h"
+#include "base/numbers.h"
 #include "base/sjis.h"
 #include "core/messages.h"
 #include "core/raku.h"
 #include "gui/colour.h"
 #include "gui/display_commands.h"
 #include "gui/main_window.h"
+#include "gui/printer.h"
 #include "gui/wx/main_frame.h"
 #include "gui/wx/part_controls.h"
+#include "gui/wx/progress_window.h"
+#include "gui/wx/wx_printer.h"
 #include "gui/wx/wx_dialogs.h"
 #include "gui/wx/wx_text.h"
 
@@ -54,6 +58,7 @@ WxHost::WxHost() : idleLoop_(new wxGUIEventLoop) { wxEventLoopBase::SetActive(id
 
 WxHost::~WxHost() {
   for (const auto& [id, source] : watches_) g_source_remove(source);
+  CloseProgress();
   ReleasePartControls(controls_);
   if (frame_) {
     frame_->Hide();
@@ -74,6 +79,7 @@ void WxHost::Attach(TRakuBase& r) {
     if (frame_) frame_->Apply();
   };
   frame_->Apply();
+  SetPrinterDevice(r, std::make_unique<WxPrinter>([this] { return DialogParent(); }));
 }
 
 MainWindow& WxHost::Model() { return MainWindowOf(*r_); }
@@ -159,6 +165,10 @@ DialogLook WxHost::Look() {
   look.title = ToWx(Model().caption);
   look.screenHeight = ScreenHeight();
   look.hostWidth = Model().ClientWidth();
+  THashNode* mode = r_->Words.FindAny(Sj("ダイアログIMEの状態"), false);
+  long double inputMode = mode ? ToNumber(mode->Value()) : 0;
+  // Only 1 to 4 name a mode; anything else is closed.
+  look.inputMode = inputMode >= 1 && inputMode < 5 ? static_cast<int>(inputMode) : 0;
   return look;
 }
 
@@ -241,6 +251,28 @@ std::optional<std::string> WxHost::ChooseFolder(const FolderRequest& request) {
   return FolderDialog(DialogParent(), ToWx(Model().caption), request);
 }
 
+void WxHost::OpenProgress(const std::string& message, std::function<void()> stop) {
+  CloseProgress();
+  progress_ = new ProgressWindow(DialogParent(), message, std::move(stop));
+  progress_->Show();
+  ProcessEvents();
+}
+
+void WxHost::SetProgress(std::int64_t done, std::int64_t total) {
+  if (progress_) progress_->SetProgress(done, total);
+}
+
+void WxHost::SetProgressMessage(const std::string& message) {
+  if (progress_) progress_->SetMessage(message);
+}
+
+void WxHost::CloseProgress() {
+  if (!progress_) return;
+  progress_->Hide();
+  progress_->Destroy();
+  progress_ = nullptr;
+}
+
 void WxHost::ShowMainWindow() {
   Model().visible = true;
   if (frame_) frame_->Apply();
@@ -273,6 +305,11 @@ void WxHost::SetClipboardText(const std::string& text) {
   // Kept after the program ends where the desktop has a clipboard keeper.
   wxTheClipboard->Flush();
   wxTheClipboard->Close();
+}
+
+bool WxHost::PrinterSetup() {
+  auto* desktop = dynamic_cast<WxPrinter*>(&PrinterOf(*r_));
+  return desktop ? desktop->Setup() : true;
 }
 
 int WxHost::ScreenWidth() { return wxDisplay().GetGeometry().width; }

@@ -22,6 +22,7 @@ namespace raku {
 
 class MainFrame;
 class MainWindow;
+class ProgressWindow;
 
 // What the forms of the dialogs take from the program: the text font and
 // colour of the display variables and the application title.
@@ -31,6 +32,7 @@ struct DialogLook {
   wxString title;
   int screenHeight = 0;
   int hostWidth = 0;  // the main window's width, for the row of buttons
+  int inputMode = 0;  // of the text fields: ダイアログIMEの状態 (gui/wx/input_mode.h)
 };
 
 class WxHost : public Host {
@@ -71,6 +73,10 @@ class WxHost : public Host {
   std::optional<std::vector<std::string>> ChooseFilesToOpen(const FileRequest& request) override;
   std::optional<std::string> ChooseFileToSave(const FileRequest& request) override;
   std::optional<std::string> ChooseFolder(const FolderRequest& request) override;
+  void OpenProgress(const std::string& message, std::function<void()> stop) override;
+  void SetProgress(std::int64_t done, std::int64_t total) override;
+  void SetProgressMessage(const std::string& message) override;
+  void CloseProgress() override;
   void ShowMainWindow() override;
   void Warning(const std::string& line) override;
   bool SetIcon(const std::string& path) override;
@@ -80,6 +86,9 @@ class WxHost : public Host {
   void SetClipboardText(const std::string& text) override;
   int ScreenWidth() override;
   int ScreenHeight() override;
+  // The desktop's printer (gui/wx/wx_printer.h) unless --printer-out chose
+  // the virtual one, which has nothing to set up.
+  bool PrinterSetup() override;
   FormPosition MainWindowPosition() override;
   void SetMainWindowPosition(const FormPosition& position) override;
 
@@ -118,6 +127,7 @@ class WxHost : public Host {
   int nextWatch_ = 1;
   bool closeRequested_ = false;
   std::map<int, wxWindow*> controls_;  // part number -> control
+  ProgressWindow* progress_ = nullptr;
 };
 
 }  // namespace raku
