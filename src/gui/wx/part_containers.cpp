@@ -1,12 +1,14 @@
 // The parts that hold parts: forms (windows of their own with a canvas),
 // tab pages, scroll boxes; and the frames a user drags: splitters and
 // track frames.
+#include <gtk/gtk.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 
+#include "base/encoding.h"
 #include "core/raku.h"
 #include "gui/part_events.h"
 #include "gui/parts.h"
@@ -84,6 +86,13 @@ wxWindow* MakeTabs(wxWindow* parent, TObjNode& part) {
 
 void ShowTabs(wxWindow* w, TObjNode& part) {
   auto* book = static_cast<wxNotebook*>(w);
+  GtkPositionType side = part.tabPosition == Sj("下")   ? GTK_POS_BOTTOM
+                         : part.tabPosition == Sj("右") ? GTK_POS_RIGHT
+                                                        : GTK_POS_TOP;
+  if (GTK_IS_NOTEBOOK(book->GetHandle())) {
+    auto* native = GTK_NOTEBOOK(book->GetHandle());
+    if (gtk_notebook_get_tab_pos(native) != side) gtk_notebook_set_tab_pos(native, side);
+  }
   std::size_t pages = part.items.size();
   while (book->GetPageCount() > pages) book->DeletePage(book->GetPageCount() - 1);
   for (std::size_t i = 0; i < pages; ++i) {

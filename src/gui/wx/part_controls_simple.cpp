@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
@@ -157,9 +158,19 @@ void ShowCheck(wxWindow* w, TObjNode& part) {
 
 void PullCheck(wxWindow* w, TObjNode& part) { part.checked = static_cast<wxCheckBox*>(w)->GetValue(); }
 
+// A panel shows its caption in its middle.
 wxWindow* MakePanel(wxWindow* parent, TObjNode& part) {
   auto* p = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_RAISED);
   BindPartClicks(p, part.number);
+  int n = part.number;
+  p->Bind(wxEVT_PAINT, [p, n](wxPaintEvent&) {
+    wxPaintDC dc(p);
+    TObjNode* part = PartNumbered(n);
+    if (!part || part->text.empty()) return;
+    wxString caption = ToWx(part->text);
+    wxSize room = p->GetClientSize(), need = dc.GetTextExtent(caption);
+    dc.DrawText(caption, (room.x - need.x) / 2, (room.y - need.y) / 2);
+  });
   return p;
 }
 
@@ -181,6 +192,7 @@ void RegisterSimpleControls() {
   WxHost::RegisterControlMaker(kPartCheck, MakeCheck);
   RegisterPartView(kPartCheck, {ShowCheck, PullCheck});
   WxHost::RegisterControlMaker(kPartPanel, MakePanel);
+  RegisterPartView(kPartPanel, {[](wxWindow* w, TObjNode&) { w->Refresh(); }, nullptr});
 }
 
 }  // namespace raku
