@@ -9,8 +9,10 @@
 
 #include <map>
 
+#include "base/encoding.h"
 #include "base/sjis.h"
 #include "core/raku.h"
+#include "gui/fonts.h"
 #include "gui/main_window.h"
 #include "gui/part_events.h"
 #include "gui/part_properties.h"
@@ -34,6 +36,8 @@ std::map<int, PartView>& Views() {
 struct Applied {
   int zOrder = 0;
   bool topmost = false;
+  std::string font;  // the font description last given to the control
+  std::uint32_t colour = 0;
 };
 std::map<int, Applied>& AppliedOf() {
   static std::map<int, Applied> applied;
@@ -73,6 +77,43 @@ wxWindow* ClientOf(wxWindow* w, int page) {
   return w;
 }
 
+// The kinds that show text in a font of the script's choosing.
+bool HasFont(int kind) {
+  for (int k : {kPartButton, kPartEdit, kPartCombo, kPartList, kPartMemo, kPartGrid, kPartLabel, kPartCheck, kPartRich,
+                kPartEditor, kPartRadio})
+    if (k == kind) return true;
+  return false;
+}
+
+// The part's font as a description "name｜style｜size": the name and style
+// as set (a part made with the text font holds that whole description),
+// the size as フォントサイズ has it.
+std::string FontDescription(const TObjNode& part) {
+  const std::string& bar = Sj("｜");
+  std::size_t cursor = 0;
+  std::string name = ReadUntil(bar, part.fontName, cursor);
+  std::string style = part.fontStyle.empty() ? ReadUntil(bar, part.fontName, cursor) : part.fontStyle;
+  return name + bar + style + bar + std::to_string(part.fontSize);
+}
+
+void ShowFont(wxWindow* w, TObjNode& part, Applied& applied) {
+  std::string description = FontDescription(part);
+  if (description != applied.font) {
+    ResolvedFont f = ResolveFontDescription(description, std::to_string(part.fontSize));
+    w->SetFont(wxFont(wxFontInfo(f.points)
+                          .FaceName(wxString::FromUTF8(f.family))
+                          .Bold(f.bold)
+                          .Italic(f.italic)
+                          .Underlined(f.underline)));
+    applied.font = description;
+  }
+  if (part.fontColour != applied.colour) {
+    std::uint32_t c = part.fontColour;
+    w->SetForegroundColour(wxColour(c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF));
+    applied.colour = part.fontColour;
+  }
+}
+
 void ShowCommon(wxWindow* w, TObjNode& part) {
   TRakuBase& r = theHost->Interpreter();
   if (part.kind == kPartForm) {
@@ -102,6 +143,7 @@ void ShowCommon(wxWindow* w, TObjNode& part) {
     w->SetDropTarget(part.dropTarget ? new PartDropTarget(part.number) : nullptr);
 
   Applied& applied = AppliedOf()[part.number];
+  if (HasFont(part.kind)) ShowFont(w, part, applied);
   if (part.kind == kPartForm) {
     if (applied.topmost != part.topmost) {
       gtk_window_set_keep_above(GTK_WINDOW(w->GetHandle()), part.topmost);
