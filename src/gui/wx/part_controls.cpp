@@ -114,6 +114,25 @@ void ShowFont(wxWindow* w, TObjNode& part, Applied& applied) {
   }
 }
 
+// A part aligned in its parent (レイアウト) takes the edge or the whole of
+// the parent's client area; the model reads back the place it got.
+void Align(TObjNode& part, wxSize room) {
+  auto is = [&part](const char* name) { return part.layout == Sj(name); };
+  if (is("全体")) {
+    part.left = part.top = 0;
+    part.width = room.x;
+    part.height = room.y;
+  } else if (is("上") || is("下")) {
+    part.left = 0;
+    part.width = room.x;
+    part.top = is("上") ? 0 : room.y - part.height;
+  } else if (is("左") || is("右")) {
+    part.top = 0;
+    part.height = room.y;
+    part.left = is("左") ? 0 : room.x - part.width;
+  }
+}
+
 void ShowCommon(wxWindow* w, TObjNode& part) {
   TRakuBase& r = theHost->Interpreter();
   if (part.kind == kPartForm) {
@@ -123,6 +142,7 @@ void ShowCommon(wxWindow* w, TObjNode& part) {
   } else {
     wxWindow* home = ContainerWindow(part);
     if (home && w->GetParent() != home) w->Reparent(home);
+    if (home) Align(part, home->GetClientSize());
     w->SetSize(part.left, part.top, part.width, part.height);
   }
   if (w->IsShown() != part.visible) w->Show(part.visible);
@@ -227,6 +247,11 @@ void QueueResize(int number, int width, int height) {
       p.width = width;
       p.height = height;
     }
+    // The parts aligned in it follow its new size.
+    TObjList& parts = PartsOf(r);
+    for (int n = 1; n < parts.Count(); ++n)
+      if (TObjNode* child = parts.At(n); child && child->parent == p.number && child->layout != Sj("なし"))
+        theHost->PartChanged(*child);
     if (KindDelivers(p.kind, kSlotChange)) QueuePartEvent(r, p.number, kSlotChange);
   });
 }

@@ -1,5 +1,6 @@
 // The plain controls: buttons, one-line edits and memos, lists, combos,
 // labels, check boxes and panels.
+#include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -9,6 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "base/encoding.h"
 #include "gui/part_events.h"
 #include "gui/parts.h"
 #include "gui/wx/part_controls.h"
@@ -46,8 +48,25 @@ wxWindow* MakeEdit(wxWindow* parent, TObjNode& part) {
   return t;
 }
 
+// Wrapping and scroll bars of a memo, on the GTK text view inside it.
+void ShowWrap(wxTextCtrl* t, const TObjNode& part) {
+  GtkWidget* outer = static_cast<GtkWidget*>(t->GetHandle());
+  if (!GTK_IS_SCROLLED_WINDOW(outer)) return;
+  GtkWidget* view = gtk_bin_get_child(GTK_BIN(outer));
+  if (GTK_IS_TEXT_VIEW(view))
+    gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), part.wrap ? GTK_WRAP_WORD_CHAR : GTK_WRAP_NONE);
+  bool across = !part.wrap, down = true;
+  if (!part.scrollBars.empty() || part.wrap) {
+    across = !part.wrap && (part.scrollBars == Sj("横") || part.scrollBars == Sj("両方"));
+    down = part.scrollBars == Sj("縦") || part.scrollBars == Sj("両方") || part.wrap;
+  }
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(outer), across ? GTK_POLICY_AUTOMATIC : GTK_POLICY_NEVER,
+                                 down ? GTK_POLICY_AUTOMATIC : GTK_POLICY_NEVER);
+}
+
 void ShowEdit(wxWindow* w, TObjNode& part) {
   auto* t = static_cast<wxTextCtrl*>(w);
+  if (part.kind == kPartMemo) ShowWrap(t, part);
   wxString v = LinesToWx(part.text);
   if (t->GetValue() != v) t->ChangeValue(v);
   t->SetEditable(part.editable);

@@ -1,5 +1,6 @@
 // The parts that show pictures: images, the canvas of forms, animations;
 // and the scroll bar.
+#include <gtk/gtk.h>
 #include <wx/bitmap.h>
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
@@ -203,6 +204,14 @@ wxWindow* MakeBar(wxWindow* parent, TObjNode& part) {
 
 void ShowBar(wxWindow* w, TObjNode& part) {
   auto* bar = static_cast<wxScrollBar*>(w);
+  // 向き may turn the bar after it was made.
+  if (bar->IsVertical() != part.vertical) {
+    long style = bar->GetWindowStyleFlag() & ~(wxSB_VERTICAL | wxSB_HORIZONTAL);
+    bar->SetWindowStyleFlag(style | (part.vertical ? wxSB_VERTICAL : wxSB_HORIZONTAL));
+    if (GTK_IS_ORIENTABLE(bar->GetHandle()))
+      gtk_orientable_set_orientation(GTK_ORIENTABLE(bar->GetHandle()),
+                                     part.vertical ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL);
+  }
   int range = std::max(part.maximum - part.minimum, 0) + 1;
   int at = std::clamp(part.position - part.minimum, 0, range - 1);
   if (bar->GetRange() != range || bar->GetThumbPosition() != at || bar->GetThumbSize() != 1)
