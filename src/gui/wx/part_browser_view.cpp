@@ -37,6 +37,11 @@ void EndBeforeWebKitTeardown(int status, void*) {
 
 wxWindow* MakeBrowser(wxWindow* parent, TObjNode& part) {
   if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) return nullptr;
+  // The toolkit's own size for a browser nobody sized.
+  if (part.width <= 0 || part.height <= 0) {
+    part.width = 300;
+    part.height = 200;
+  }
   wxWebView* view = wxWebView::New(parent, wxID_ANY);
   // After the view is made: WebKit registers its own handlers as it starts.
   static bool ending = false;
