@@ -26,6 +26,8 @@ std::string Shown(const TObjNode& part) {
                                                                                        : std::string();
 }
 
+bool viewLived = false;
+
 // Once a web view has lived in the process, WebKit's own teardown at exit
 // aborts (and freeing the view after the toolkit's loop has stopped
 // deadlocks): the process ends with its status as soon as everything of
@@ -44,8 +46,7 @@ wxWindow* MakeBrowser(wxWindow* parent, TObjNode& part) {
   }
   wxWebView* view = wxWebView::New(parent, wxID_ANY);
   // After the view is made: WebKit registers its own handlers as it starts.
-  static bool ending = false;
-  if (!ending) ending = on_exit(EndBeforeWebKitTeardown, nullptr) == 0;
+  if (!viewLived) viewLived = on_exit(EndBeforeWebKitTeardown, nullptr) == 0;
   int n = part.number;
   view->Bind(wxEVT_WEBVIEW_NAVIGATING, [n](wxWebViewEvent& e) {
     TObjNode* p = PartNumbered(n);
@@ -67,6 +68,8 @@ void ShowBrowser(wxWindow* w, TObjNode& part) {
 
 }  // namespace
 
+bool WebViewLived() { return viewLived; }
+
 void RegisterBrowserControl() {
   WxHost::RegisterControlMaker(kPartBrowser, MakeBrowser);
   RegisterPartView(kPartBrowser, {ShowBrowser, nullptr});
@@ -76,6 +79,7 @@ void RegisterBrowserControl() {
 
 // Built without WebKit: the browser part keeps its model and shows nothing.
 void RegisterBrowserControl() {}
+bool WebViewLived() { return false; }
 
 #endif
 

@@ -349,9 +349,7 @@ void ReleasePartControls(std::map<int, wxWindow*>& controls) {
         break;
       }
     }
-    // A web view stays: freeing it with the loop stopped deadlocks in WebKit
-    // (the browser part ends the process before WebKit's teardown).
-    if (leaf->second->GetClassInfo()->GetClassName() != wxString("wxWebViewWebKit")) delete leaf->second;
+    delete leaf->second;
     controls.erase(leaf);
   }
 }

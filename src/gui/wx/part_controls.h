@@ -73,6 +73,9 @@ void RegisterListControls();
 void RegisterPictureControls();
 void RegisterEditorControls();
 void RegisterBrowserControl();
+// Whether a web view was made in this process: then the process ends
+// before WebKit's teardown, and the toolkit is left as it stands.
+bool WebViewLived();
 
 // Menus are no windows: the menu bar of the main window and the pop-up
 // menus hold them.

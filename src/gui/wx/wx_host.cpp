@@ -23,8 +23,8 @@
 #include "gui/wx/main_frame.h"
 #include "gui/wx/part_controls.h"
 #include "gui/wx/progress_window.h"
-#include "gui/wx/wx_printer.h"
 #include "gui/wx/wx_dialogs.h"
+#include "gui/wx/wx_printer.h"
 #include "gui/wx/wx_text.h"
 
 namespace raku {
@@ -59,6 +59,12 @@ WxHost::WxHost() : idleLoop_(new wxGUIEventLoop) { wxEventLoopBase::SetActive(id
 WxHost::~WxHost() {
   for (const auto& [id, source] : watches_) g_source_remove(source);
   CloseProgress();
+  // With a web view alive the toolkit cannot be torn down (WebKit deadlocks
+  // or aborts): the process ends without it (see the browser part).
+  if (WebViewLived()) {
+    if (frame_) frame_->Hide();
+    return;
+  }
   ReleasePartControls(controls_);
   if (frame_) {
     frame_->Hide();
