@@ -118,6 +118,8 @@ void ConsoleHost::Perform(const Action& action) {
   } else if (verb == "resize") {
     if (!ints(2, n)) return Warn(action.line, "resize wants a width and a height");
     UserResize(r, *part, n[0], n[1]);
+  } else if (verb == "navigate") {
+    UserNavigate(r, *part, TrimBlankStr(rest));
   } else if (verb == "close") {
     UserClose(r, *part);
   } else {

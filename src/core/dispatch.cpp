@@ -443,10 +443,11 @@ void TRakuBase::Assign(const std::string& target, const char*& p) {
       Fail(Msg::BadMemberAssign, {owner, target});
     }
     owner.resize(owner.size() - kNo.size());
-    std::string key = EvalValue(target);
+    THashNode* part = Words.FindAny(owner, false);
+    if (part && (part->Kind != KindObject || !Parts)) part = nullptr;
+    std::string key = part && Parts->NamesProperty(target) ? target : EvalValue(target);
     std::string valueText = TrimBlankStr(ReadRestOfStatement(p));
-    if (THashNode* part = Words.FindAny(owner, false);
-        part && part->Kind == KindObject && Parts && Parts->WantsRawValue(key)) {
+    if (part && Parts->WantsRawValue(key)) {
       Parts->WriteProperty(*this, part, key, valueText);
       return;
     }

@@ -59,13 +59,15 @@ class PartAccess {
   virtual ~PartAccess() = default;
   // Reads the property; sets r.ValueType to the mark of the read.
   virtual std::string ReadProperty(TRakuBase& r, THashNode* word, const std::string& property) = 0;
-  virtual void WriteProperty(TRakuBase& r, THashNode* word, const std::string& property,
-                             const std::string& value) = 0;
+  virtual void WriteProperty(TRakuBase& r, THashNode* word, const std::string& property, const std::string& value) = 0;
   // The part's main value (its text, selection, picture... by kind).
   virtual void AssignMainValue(TRakuBase& r, THashNode* word, const std::string& value) = 0;
   // An event property takes its value as written (a label's name is not
   // to be called to get a value).
   virtual bool WantsRawValue(const std::string& property) = 0;
+  // Whether the text is one of the property names (as written: a name such
+  // as ソート is a command too, and must not be run to find the name).
+  virtual bool NamesProperty(const std::string& text) = 0;
 };
 
 // What every module exports as rakupo_<module>_family: its family of that

@@ -6,6 +6,12 @@
 
 namespace raku {
 
+void OpenBrowserAddress(TObjNode& browser, const std::string& address) {
+  browser.history.resize(static_cast<std::size_t>(browser.historyAt + 1));
+  browser.history.push_back(address);
+  browser.historyAt = static_cast<int>(browser.history.size()) - 1;
+}
+
 namespace {
 
 TObjNode& BrowserArgument(TRakuBase& r, Args& a, const char* command) {

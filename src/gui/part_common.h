@@ -59,4 +59,8 @@ void ReleaseIdleParts(TRakuBase& r);
 // Empties, hides and unregisters a part (its record is freed later).
 void DestroyPart(TRakuBase& r, TObjNode& part);
 
+// A browser part opens an address: it ends the history after the address
+// shown and becomes the new last one.
+void OpenBrowserAddress(TObjNode& browser, const std::string& address);
+
 }  // namespace raku

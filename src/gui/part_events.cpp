@@ -350,18 +350,38 @@ void UserClick(TRakuBase& r, TObjNode& part, bool twice) {
   if (twice) QueueIfDelivered(r, part, kSlotDoubleClick);
 }
 
-void UserKey(TRakuBase& r, TObjNode& part, int code, const std::string& shift) {
+namespace {
+
+// The window a part stands on sees its keys first (key preview).
+TObjNode* PreviewingForm(TRakuBase& r, const TObjNode& part) {
+  TObjNode* form = part.number == 0 ? nullptr : PartsOf(r).At(part.parent);
+  return part.parent != part.number && form && form->kind == kPartForm ? form : nullptr;
+}
+
+PartEvent KeyEvent(int code, const std::string& shift) {
   PartEvent e;
   e.key = code;
   e.shift = ShiftStateText(shift);
-  // The window a part stands on sees its keys first (key preview).
-  TObjNode* form = part.number == 0 ? nullptr : PartsOf(r).At(part.parent);
-  if (part.parent != part.number && form && form->kind == kPartForm) {
+  return e;
+}
+
+}  // namespace
+
+void UserKey(TRakuBase& r, TObjNode& part, int code, const std::string& shift) {
+  PartEvent e = KeyEvent(code, shift);
+  if (TObjNode* form = PreviewingForm(r, part)) {
     QueueIfDelivered(r, *form, kSlotKeyDown, e);
     QueueIfDelivered(r, *form, kSlotKeyUp, e);
   }
   QueueIfDelivered(r, part, kSlotKeyDown, e);
   QueueIfDelivered(r, part, kSlotKeyUp, e);
+}
+
+void UserKeyEdge(TRakuBase& r, TObjNode& part, int code, const std::string& shift, bool up) {
+  PartEvent e = KeyEvent(code, shift);
+  int slot = up ? kSlotKeyUp : kSlotKeyDown;
+  if (TObjNode* form = PreviewingForm(r, part)) QueueIfDelivered(r, *form, slot, e);
+  QueueIfDelivered(r, part, slot, e);
 }
 
 void UserMouse(TRakuBase& r, TObjNode& part, int slot, int x, int y, const std::string& shift) {
@@ -439,6 +459,23 @@ void UserResize(TRakuBase& r, TObjNode& part, int width, int height) {
   PartChanged(r, part);
   if (part.kind == kPartForm || part.kind == kPartTrack || part.kind == kPartSplitter)
     QueueIfDelivered(r, part, kSlotChange);
+}
+
+void UserNavigate(TRakuBase& r, TObjNode& browser, const std::string& address) {
+  int number = browser.number;
+  r.PostEvent([number, address](TRakuBase& r) {
+    TObjNode* part = PartsOf(r).At(number);
+    if (!part) return;
+    // The handler runs to its end before the address is opened: it may
+    // cancel by setting ブラウザURL移動許可 to 0.
+    SetVariable(r, "ブラウザ移動先URL", address, "s");
+    RunPartEventNow(r, *part, kSlotClick);
+    part = PartsOf(r).At(number);
+    THashNode* allow = r.Words.FindAny(Sj("ブラウザURL移動許可"), false);
+    if (!part || (allow && TrimBlankStr(allow->Value()) == "0")) return;
+    OpenBrowserAddress(*part, address);
+    PartChanged(r, *part);
+  });
 }
 
 void UserClose(TRakuBase& r, TObjNode& part) {

@@ -42,12 +42,17 @@ void QueuePartEvent(TRakuBase& r, int number, int slot, PartEvent event = {});
 // queues the events the kind delivers for it.
 void UserClick(TRakuBase& r, TObjNode& part, bool twice);
 void UserKey(TRakuBase& r, TObjNode& part, int code, const std::string& shift);
+// One edge of a key: a real keyboard reports the press and the release apart.
+void UserKeyEdge(TRakuBase& r, TObjNode& part, int code, const std::string& shift, bool up);
 void UserMouse(TRakuBase& r, TObjNode& part, int slot, int x, int y, const std::string& shift);
 void UserText(TRakuBase& r, TObjNode& part, const std::string& text);
 void UserSelect(TRakuBase& r, TObjNode& part, int index);
 void UserDrop(TRakuBase& r, TObjNode& part, const std::vector<std::string>& files);
 void UserResize(TRakuBase& r, TObjNode& part, int width, int height);
 void UserClose(TRakuBase& r, TObjNode& part);
+// A browser part is about to open an address (a link followed, a page that
+// moves on): its click handler hears of it first and may cancel.
+void UserNavigate(TRakuBase& r, TObjNode& browser, const std::string& address);
 
 // The shift state lines in their fixed order, from names in any order
 // ("Shift+Ctrl", "Left"); unknown names are dropped.

@@ -870,9 +870,7 @@ void SetProperty(TRakuBase& r, TObjNode& part, const std::string& property, cons
       break;
     case kUrl:
       if (k != kPartBrowser) SetUndefined(part);
-      part.history.resize(static_cast<std::size_t>(part.historyAt + 1));
-      part.history.push_back(v);
-      part.historyAt = static_cast<int>(part.history.size()) - 1;
+      OpenBrowserAddress(part, v);
       break;
     case kDropTarget:
       part.dropTarget = TrimBlankStr(v) != "0";
@@ -1150,6 +1148,7 @@ class WordPartAccess : public PartAccess {
     raku::AssignMainValue(r, *part, value);
   }
   bool WantsRawValue(const std::string& property) override { return TakesRawValue(PropertyNumber(property)); }
+  bool NamesProperty(const std::string& text) override { return PropertyNumber(text) >= 0; }
 };
 
 // 設定: the part, the property and the value.

@@ -5,8 +5,11 @@
 //   window_tool grab ID FILE.png [X Y W H]
 //                                       saves the window's contents (or that part of them) as a PNG
 //   window_tool close ID                asks the window to close, as its close button does
-//   window_tool compare A.png B.png     exit status 0 when both pictures have the same size and
-//                                       the same pixels, else 1 with the count of differing pixels
+//   window_tool compare A.png B.png [X Y W H]
+//                                       exit status 0 when both pictures have the same size and
+//                                       the same pixels (in that rectangle only, when given; then
+//                                       the sizes may differ), else 1 with the count of differing
+//                                       pixels
 //   window_tool pixel FILE.png X Y      prints the picture's size and the colour at (X,Y) as
 //                                       "WxH RRGGBB"
 #include <X11/Xatom.h>
@@ -15,6 +18,7 @@
 #include <cairo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,29 +112,36 @@ int Close(Display* d, Window w) {
   return 0;
 }
 
-int Compare(const char* a, const char* b) {
+int Compare(const char* a, const char* b, int left = 0, int top = 0, int width = 0, int height = 0) {
   cairo_surface_t* s1 = cairo_image_surface_create_from_png(a);
   cairo_surface_t* s2 = cairo_image_surface_create_from_png(b);
   int status = 1;
   if (cairo_surface_status(s1) || cairo_surface_status(s2)) {
     std::fprintf(stderr, "window_tool: cannot read %s or %s\n", a, b);
-  } else if (cairo_image_surface_get_width(s1) != cairo_image_surface_get_width(s2) ||
-             cairo_image_surface_get_height(s1) != cairo_image_surface_get_height(s2)) {
+  } else if (width > 0
+                 ? std::min(cairo_image_surface_get_width(s1), cairo_image_surface_get_width(s2)) < left + width ||
+                       std::min(cairo_image_surface_get_height(s1), cairo_image_surface_get_height(s2)) < top + height
+                 : cairo_image_surface_get_width(s1) != cairo_image_surface_get_width(s2) ||
+                       cairo_image_surface_get_height(s1) != cairo_image_surface_get_height(s2)) {
     std::fprintf(stderr, "window_tool: sizes differ: %dx%d and %dx%d\n", cairo_image_surface_get_width(s1),
                  cairo_image_surface_get_height(s1), cairo_image_surface_get_width(s2),
                  cairo_image_surface_get_height(s2));
   } else {
     int w = cairo_image_surface_get_width(s1), h = cairo_image_surface_get_height(s1);
+    if (width > 0) {
+      w = left + width;
+      h = top + height;
+    }
     long differing = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
+    for (int y = top; y < h; ++y)
+      for (int x = left; x < w; ++x) {
         auto p1 = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s1) +
                                                    y * cairo_image_surface_get_stride(s1))[x];
         auto p2 = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s2) +
                                                    y * cairo_image_surface_get_stride(s2))[x];
         if ((p1 & 0xFFFFFF) != (p2 & 0xFFFFFF)) ++differing;
       }
-    if (differing) std::fprintf(stderr, "window_tool: %ld of %d pixels differ\n", differing, w * h);
+    if (differing) std::fprintf(stderr, "window_tool: %ld of %d pixels differ\n", differing, (w - left) * (h - top));
     status = differing ? 1 : 0;
   }
   cairo_surface_destroy(s1);
@@ -159,6 +170,8 @@ int main(int argc, char** argv) {
   }
   std::string what = argv[1];
   if (what == "compare" && argc == 4) return Compare(argv[2], argv[3]);
+  if (what == "compare" && argc == 8)
+    return Compare(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
   if (what == "pixel" && argc == 5) return Pixel(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   Display* d = XOpenDisplay(nullptr);
   if (!d) {

@@ -14,6 +14,7 @@
 #include "gui/canvas.h"
 #include "gui/colour.h"
 #include "gui/wx/input_mode.h"
+#include "gui/wx/part_controls.h"
 #include "gui/wx/wx_host.h"
 #include "gui/wx/wx_text.h"
 
@@ -209,6 +210,7 @@ void MainFrame::OnSize(wxSizeEvent& e) {
     applying_ = true;
     m.SetClientSize(client.x, client.y);
     applying_ = was;
+    if (!was) QueueResize(0, client.x, client.y);
   }
   canvas_->Refresh(false);
 }

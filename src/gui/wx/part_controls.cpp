@@ -1,16 +1,21 @@
 #include "gui/wx/part_controls.h"
 
-#include <wx/button.h>
-#include <wx/checkbox.h>
-#include <wx/combobox.h>
-#include <wx/listbox.h>
+#include <gtk/gtk.h>
+#include <wx/dnd.h>
+#include <wx/frame.h>
+#include <wx/notebook.h>
 #include <wx/panel.h>
-#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <map>
+
+#include "base/encoding.h"
 #include "base/sjis.h"
 #include "core/raku.h"
+#include "gui/fonts.h"
+#include "gui/main_window.h"
 #include "gui/part_events.h"
+#include "gui/part_properties.h"
 #include "gui/parts.h"
 #include "gui/wx/wx_host.h"
 #include "gui/wx/wx_text.h"
@@ -21,24 +26,336 @@ namespace {
 
 WxHost* theHost = nullptr;
 
-// A toolkit callback only takes note: the event is queued with the
-// interpreter and the wait in progress wakes.
-void Queue(int number, int slot) {
-  if (!theHost) return;
-  QueuePartEvent(theHost->Interpreter(), number, slot);
-  theHost->NoteActivity();
+std::map<int, PartView>& Views() {
+  static std::map<int, PartView> views;
+  return views;
 }
+
+// What was last applied of a control's place among its siblings and of its
+// focus, so that only a change is applied again.
+struct Applied {
+  int zOrder = 0;
+  bool topmost = false;
+  std::string font;  // the font description last given to the control
+  std::uint32_t colour = 0;
+};
+std::map<int, Applied>& AppliedOf() {
+  static std::map<int, Applied> applied;
+  return applied;
+}
+
+// Files dropped on a part registered with ファイルドロップ.
+class PartDropTarget : public wxFileDropTarget {
+ public:
+  explicit PartDropTarget(int number) : number_(number) {}
+  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+    TObjNode* part = PartNumbered(number_);
+    if (!part || !theHost) return false;
+    std::vector<std::string> files;
+    for (const wxString& n : names) files.push_back(PathFromWx(n));
+    UserDrop(theHost->Interpreter(), *part, files);
+    theHost->NoteActivity();
+    return true;
+  }
+
+ private:
+  int number_;
+};
+
+// The client area of a window that holds parts: the panel a form keeps
+// as its canvas, the active page of a notebook, or the window itself.
+wxWindow* ClientOf(wxWindow* w, int page) {
+  if (!w) return nullptr;
+  if (auto* book = dynamic_cast<wxNotebook*>(w)) {
+    if (book->GetPageCount() == 0) return book;
+    return book->GetPage(static_cast<std::size_t>(page) < book->GetPageCount() ? page : book->GetSelection());
+  }
+  if (w->IsTopLevel()) {
+    for (wxWindow* child : w->GetChildren())
+      if (dynamic_cast<wxPanel*>(child)) return child;
+  }
+  return w;
+}
+
+// The kinds that show text in a font of the script's choosing.
+bool HasFont(int kind) {
+  for (int k : {kPartButton, kPartEdit, kPartCombo, kPartList, kPartMemo, kPartGrid, kPartLabel, kPartCheck, kPartRich,
+                kPartEditor, kPartRadio})
+    if (k == kind) return true;
+  return false;
+}
+
+// The part's font as a description "name｜style｜size": the name and style
+// as set (a part made with the text font holds that whole description),
+// the size as フォントサイズ has it.
+std::string FontDescription(const TObjNode& part) {
+  const std::string& bar = Sj("｜");
+  std::size_t cursor = 0;
+  std::string name = ReadUntil(bar, part.fontName, cursor);
+  std::string style = part.fontStyle.empty() ? ReadUntil(bar, part.fontName, cursor) : part.fontStyle;
+  return name + bar + style + bar + std::to_string(part.fontSize);
+}
+
+void ShowFont(wxWindow* w, TObjNode& part, Applied& applied) {
+  std::string description = FontDescription(part);
+  if (description != applied.font) {
+    ResolvedFont f = ResolveFontDescription(description, std::to_string(part.fontSize));
+    w->SetFont(wxFont(wxFontInfo(f.points)
+                          .FaceName(wxString::FromUTF8(f.family))
+                          .Bold(f.bold)
+                          .Italic(f.italic)
+                          .Underlined(f.underline)));
+    applied.font = description;
+  }
+  if (part.fontColour != applied.colour) {
+    std::uint32_t c = part.fontColour;
+    w->SetForegroundColour(wxColour(c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF));
+    applied.colour = part.fontColour;
+  }
+}
+
+// A part aligned in its parent (レイアウト) takes the edge or the whole of
+// the parent's client area; the model reads back the place it got.
+void Align(TObjNode& part, wxSize room) {
+  auto is = [&part](const char* name) { return part.layout == Sj(name); };
+  if (is("全体")) {
+    part.left = part.top = 0;
+    part.width = room.x;
+    part.height = room.y;
+  } else if (is("上") || is("下")) {
+    part.left = 0;
+    part.width = room.x;
+    part.top = is("上") ? 0 : room.y - part.height;
+  } else if (is("左") || is("右")) {
+    part.top = 0;
+    part.height = room.y;
+    part.left = is("左") ? 0 : room.x - part.width;
+  }
+}
+
+void ShowCommon(wxWindow* w, TObjNode& part) {
+  TRakuBase& r = theHost->Interpreter();
+  if (part.kind == kPartForm) {
+    w->SetClientSize(part.width, part.height);
+    w->Move(part.left, part.top);
+    if (auto* frame = dynamic_cast<wxFrame*>(w)) frame->SetTitle(ToWx(part.text));
+  } else {
+    wxWindow* home = ContainerWindow(part);
+    if (home && w->GetParent() != home) w->Reparent(home);
+    if (home) Align(part, home->GetClientSize());
+    w->SetSize(part.left, part.top, part.width, part.height);
+  }
+  if (w->IsShown() != part.visible) w->Show(part.visible);
+  if (w->IsEnabled() != part.enabled) w->Enable(part.enabled);
+  wxString hint = ToWx(part.hint);
+  if (w->GetToolTipText() != hint) {
+    if (part.hint.empty())
+      w->UnsetToolTip();
+    else
+      w->SetToolTip(hint);
+  }
+  if (part.kind != kPartForm && part.background >= 0) {
+    auto c = static_cast<std::uint32_t>(part.background);
+    wxColour colour(c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF);
+    if (w->GetBackgroundColour() != colour) w->SetBackgroundColour(colour);
+  }
+  if (part.dropTarget != (w->GetDropTarget() != nullptr))
+    w->SetDropTarget(part.dropTarget ? new PartDropTarget(part.number) : nullptr);
+
+  Applied& applied = AppliedOf()[part.number];
+  if (HasFont(part.kind)) ShowFont(w, part, applied);
+  if (part.kind == kPartForm) {
+    if (applied.topmost != part.topmost) {
+      gtk_window_set_keep_above(GTK_WINDOW(w->GetHandle()), part.topmost);
+      if (part.topmost) w->Raise();
+      applied.topmost = part.topmost;
+    }
+  } else if (applied.zOrder != part.zOrder) {
+    if (part.zOrder > applied.zOrder)
+      w->Raise();
+    else
+      w->Lower();
+    applied.zOrder = part.zOrder;
+  }
+  if (FocusPart(r).focused == part.number && part.visible && wxWindow::FindFocus() != w) {
+    if (part.kind == kPartForm) w->Raise();
+    w->SetFocus();
+  }
+}
+
+}  // namespace
+
+WxHost* PartHost() { return theHost; }
 
 TObjNode* PartNumbered(int number) { return theHost ? PartsOf(theHost->Interpreter()).At(number) : nullptr; }
 
-// Controls stand on the canvas panel of the main window, above its picture.
-wxWindow* Area(wxWindow* frame) {
-  for (wxWindow* child : frame->GetChildren())
-    if (dynamic_cast<wxPanel*>(child)) return child;
-  return frame;
+wxWindow* ContainerWindow(const TObjNode& part) {
+  if (!theHost) return nullptr;
+  return ClientOf(theHost->ControlOf(part.parent), part.parentPage);
 }
 
-// Shift-JIS byte offsets and the toolkit's character positions.
+void RegisterPartView(int kind, PartView view) { Views()[kind] = view; }
+
+void RegisterPartControls(WxHost& host) {
+  theHost = &host;
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterSimpleControls();
+  RegisterContainerControls();
+  RegisterListControls();
+  RegisterPictureControls();
+  RegisterEditorControls();
+  RegisterBrowserControl();
+}
+
+// ---- the user's actions
+
+namespace {
+
+// Runs an action on the part of a number while it is still there, and
+// wakes the wait in progress.
+template <typename F>
+void OnPart(int number, F action) {
+  TObjNode* part = PartNumbered(number);
+  if (!part) return;
+  action(theHost->Interpreter(), *part);
+  theHost->NoteActivity();
+}
+
+}  // namespace
+
+void QueueClick(int number, bool twice) {
+  OnPart(number, [twice](TRakuBase& r, TObjNode& p) {
+    if (p.enabled) QueuePartEvent(r, p.number, twice ? kSlotDoubleClick : kSlotClick);
+  });
+}
+
+void QueueChange(int number) {
+  OnPart(number, [](TRakuBase& r, TObjNode& p) {
+    if (KindDelivers(p.kind, kSlotChange)) QueuePartEvent(r, p.number, kSlotChange);
+  });
+}
+
+void QueueSelect(int number, int index) {
+  OnPart(number, [index](TRakuBase& r, TObjNode& p) { UserSelect(r, p, index); });
+}
+
+void QueueResize(int number, int width, int height) {
+  OnPart(number, [width, height](TRakuBase& r, TObjNode& p) {
+    if (p.number != 0) {
+      p.width = width;
+      p.height = height;
+    }
+    // The parts aligned in it follow its new size.
+    TObjList& parts = PartsOf(r);
+    for (int n = 1; n < parts.Count(); ++n)
+      if (TObjNode* child = parts.At(n); child && child->parent == p.number && child->layout != Sj("なし"))
+        theHost->PartChanged(*child);
+    if (KindDelivers(p.kind, kSlotChange)) QueuePartEvent(r, p.number, kSlotChange);
+  });
+}
+
+void BindPartClicks(wxWindow* w, int number) {
+  w->Bind(wxEVT_LEFT_UP, [number](wxMouseEvent& e) {
+    e.Skip();
+    QueueClick(number);
+  });
+  w->Bind(wxEVT_LEFT_DCLICK, [number](wxMouseEvent& e) {
+    e.Skip();
+    QueueClick(number, true);
+  });
+}
+
+void AttachPartControls(WxHost& host, wxWindow* frame) {
+  RegisterPartControls(host);
+  wxWindow* canvas = ClientOf(frame, 0);
+  BindPartInput(canvas, 0);
+  BindPartClicks(canvas, 0);
+}
+
+void BindPartInput(wxWindow* w, int number) {
+  auto mouse = [number](int slot) {
+    return [number, slot](wxMouseEvent& e) {
+      e.Skip();
+      wxPoint at = e.GetPosition();
+      std::string names = ShiftNames(e);
+      OnPart(number, [&](TRakuBase& r, TObjNode& p) { UserMouse(r, p, slot, at.x, at.y, names); });
+    };
+  };
+  for (auto type : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MIDDLE_DOWN}) w->Bind(type, mouse(kSlotMouseDown));
+  for (auto type : {wxEVT_LEFT_UP, wxEVT_RIGHT_UP, wxEVT_MIDDLE_UP}) w->Bind(type, mouse(kSlotMouseUp));
+  w->Bind(wxEVT_MOTION, mouse(kSlotMouseMove));
+  auto key = [number](bool up) {
+    return [number, up](wxKeyEvent& e) {
+      e.Skip();
+      int code = VirtualKey(e.GetKeyCode());
+      if (!code) return;
+      std::string names = ShiftNames(e);
+      OnPart(number, [&](TRakuBase& r, TObjNode& p) { UserKeyEdge(r, p, code, names, up); });
+    };
+  };
+  w->Bind(wxEVT_KEY_DOWN, key(false));
+  w->Bind(wxEVT_KEY_UP, key(true));
+  w->Bind(wxEVT_SET_FOCUS, [number](wxFocusEvent& e) {
+    e.Skip();
+    if (theHost && PartNumbered(number)) FocusPart(theHost->Interpreter()).focused = number;
+  });
+  w->Bind(wxEVT_CONTEXT_MENU, [number, w](wxContextMenuEvent& e) {
+    TObjNode* p = PartNumbered(number);
+    if (!p || p->popup.empty()) return e.Skip();
+    OpenPopupMenu(w, p->popup);
+  });
+}
+
+// ---- the host's side
+
+void WxHost::PartChanged(TObjNode& part) {
+  RegisterPartControls(*this);
+  if (part.number == 0) {
+    Model().Changed();
+    return;
+  }
+  if (part.kind == kPartMenu || part.kind == kPartPopup) {
+    ShowMenuPart(part);
+    return;
+  }
+  wxWindow* w = ControlOf(part.number);
+  if (!w) return;
+  ShowCommon(w, part);
+  auto view = Views().find(part.kind);
+  if (view != Views().end() && view->second.show) view->second.show(w, part);
+  w->Refresh();
+}
+
+void WxHost::PullPart(TObjNode& part) {
+  RegisterPartControls(*this);
+  wxWindow* w = ControlOf(part.number);
+  if (!w || part.number == 0) return;
+  auto view = Views().find(part.kind);
+  if (view != Views().end() && view->second.pull) view->second.pull(w, part);
+}
+
+void ReleasePartControls(std::map<int, wxWindow*>& controls) {
+  // Innermost first: a container frees the controls on it.
+  while (!controls.empty()) {
+    auto leaf = controls.begin();
+    for (auto it = controls.begin(); it != controls.end(); ++it) {
+      bool holds = false;
+      for (const auto& [number, other] : controls)
+        if (other != it->second && it->second->IsDescendant(other)) holds = true;
+      if (!holds) {
+        leaf = it;
+        break;
+      }
+    }
+    delete leaf->second;
+    controls.erase(leaf);
+  }
+}
+
+// ---- Shift-JIS offsets
+
 long CharsOfBytes(const std::string& text, std::size_t bytes) {
   long chars = 0;
   for (std::size_t i = 0; i < text.size() && i < bytes; i += CharLen(text, i)) {
@@ -47,6 +364,7 @@ long CharsOfBytes(const std::string& text, std::size_t bytes) {
   }
   return chars;
 }
+
 std::size_t BytesOfChars(const std::string& text, long chars) {
   std::size_t i = 0;
   for (long c = 0; c < chars && i < text.size(); ++c) {
@@ -54,157 +372,6 @@ std::size_t BytesOfChars(const std::string& text, long chars) {
     i += CharLen(text, i);
   }
   return i;
-}
-
-wxArrayString Items(const TObjNode& part) {
-  wxArrayString out;
-  for (const auto& item : part.items) out.Add(ToWx(item));
-  return out;
-}
-
-wxWindow* MakeButton(wxWindow* parent, TObjNode& part) {
-  auto* b = new wxButton(Area(parent), wxID_ANY, ToWx(part.text), wxPoint(part.left, part.top),
-                         wxSize(part.width, part.height));
-  int n = part.number;
-  b->Bind(wxEVT_BUTTON, [n](wxCommandEvent&) { Queue(n, kSlotClick); });
-  return b;
-}
-
-wxWindow* MakeEdit(wxWindow* parent, TObjNode& part) {
-  long style = part.kind == kPartEdit ? 0 : (wxTE_MULTILINE | (part.kind == kPartMemo ? wxHSCROLL : 0));
-  auto* t = new wxTextCtrl(Area(parent), wxID_ANY, LinesToWx(part.text), wxPoint(part.left, part.top),
-                           wxSize(part.width, part.height), style);
-  int n = part.number;
-  t->Bind(wxEVT_TEXT, [n, t](wxCommandEvent&) {
-    if (TObjNode* p = PartNumbered(n)) p->text = LinesFromWx(t->GetValue());
-    Queue(n, kSlotChange);
-  });
-  return t;
-}
-
-wxWindow* MakeList(wxWindow* parent, TObjNode& part) {
-  auto* l = new wxListBox(Area(parent), wxID_ANY, wxPoint(part.left, part.top), wxSize(part.width, part.height),
-                          Items(part), part.multiSelect ? wxLB_EXTENDED : wxLB_SINGLE);
-  int n = part.number;
-  l->Bind(wxEVT_LISTBOX, [n, l](wxCommandEvent&) {
-    if (TObjNode* p = PartNumbered(n)) p->selected = l->GetSelection();
-    Queue(n, kSlotClick);
-  });
-  l->Bind(wxEVT_LISTBOX_DCLICK, [n](wxCommandEvent&) { Queue(n, kSlotDoubleClick); });
-  return l;
-}
-
-wxWindow* MakeCombo(wxWindow* parent, TObjNode& part) {
-  auto* c = new wxComboBox(Area(parent), wxID_ANY, ToWx(part.text), wxPoint(part.left, part.top),
-                           wxSize(part.width, part.height), Items(part));
-  int n = part.number;
-  c->Bind(wxEVT_COMBOBOX, [n, c](wxCommandEvent&) {
-    if (TObjNode* p = PartNumbered(n)) p->selected = c->GetSelection();
-    Queue(n, kSlotChange);
-  });
-  return c;
-}
-
-wxWindow* MakeLabel(wxWindow* parent, TObjNode& part) {
-  auto* s = new wxStaticText(Area(parent), wxID_ANY, ToWx(part.text), wxPoint(part.left, part.top),
-                             wxSize(part.width, part.height));
-  int n = part.number;
-  s->Bind(wxEVT_LEFT_UP, [n](wxMouseEvent&) { Queue(n, kSlotClick); });
-  return s;
-}
-
-wxWindow* MakeCheck(wxWindow* parent, TObjNode& part) {
-  auto* c = new wxCheckBox(Area(parent), wxID_ANY, ToWx(part.text), wxPoint(part.left, part.top),
-                           wxSize(part.width, part.height));
-  c->SetValue(part.checked);
-  int n = part.number;
-  c->Bind(wxEVT_CHECKBOX, [n, c](wxCommandEvent&) {
-    if (TObjNode* p = PartNumbered(n)) p->checked = c->GetValue();
-    Queue(n, kSlotClick);
-  });
-  return c;
-}
-
-wxWindow* MakePanel(wxWindow* parent, TObjNode& part) {
-  auto* p = new wxPanel(Area(parent), wxID_ANY, wxPoint(part.left, part.top), wxSize(part.width, part.height),
-                        wxBORDER_RAISED);
-  int n = part.number;
-  p->Bind(wxEVT_LEFT_UP, [n](wxMouseEvent&) { Queue(n, kSlotClick); });
-  return p;
-}
-
-}  // namespace
-
-void RegisterPartControls() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  WxHost::RegisterControlMaker(kPartButton, MakeButton);
-  WxHost::RegisterControlMaker(kPartEdit, MakeEdit);
-  WxHost::RegisterControlMaker(kPartMemo, MakeEdit);
-  WxHost::RegisterControlMaker(kPartEditor, MakeEdit);
-  WxHost::RegisterControlMaker(kPartRich, MakeEdit);
-  WxHost::RegisterControlMaker(kPartList, MakeList);
-  WxHost::RegisterControlMaker(kPartCombo, MakeCombo);
-  WxHost::RegisterControlMaker(kPartLabel, MakeLabel);
-  WxHost::RegisterControlMaker(kPartCheck, MakeCheck);
-  WxHost::RegisterControlMaker(kPartPanel, MakePanel);
-}
-
-void WxHost::PartChanged(TObjNode& part) {
-  theHost = this;
-  wxWindow* w = ControlOf(part.number);
-  if (!w || part.number == 0) return;
-  w->SetSize(part.left, part.top, part.width, part.height);
-  w->Show(part.visible);
-  w->Enable(part.enabled);
-  if (!part.hint.empty()) w->SetToolTip(ToWx(part.hint));
-  // The language's own cast: the toolkit's wxDynamicCast converts the
-  // pointer before it checks the class, which is undefined for the wrong one.
-  if (auto* t = dynamic_cast<wxTextCtrl*>(w)) {
-    wxString v = LinesToWx(part.text);
-    if (t->GetValue() != v) t->ChangeValue(v);
-    t->SetEditable(part.editable);
-    long from = CharsOfBytes(part.text, part.selStart);
-    t->SetSelection(from, CharsOfBytes(part.text, part.selStart + part.selLength));
-  } else if (auto* l = dynamic_cast<wxListBox*>(w)) {
-    if (l->GetStrings() != Items(part)) l->Set(Items(part));
-    if (part.selected >= 0 && part.selected < static_cast<int>(l->GetCount()))
-      l->SetSelection(part.selected);
-    else
-      l->SetSelection(wxNOT_FOUND);
-  } else if (auto* c = dynamic_cast<wxComboBox*>(w)) {
-    if (c->GetStrings() != Items(part)) c->Set(Items(part));
-    if (c->GetValue() != ToWx(part.text)) c->ChangeValue(ToWx(part.text));
-  } else if (auto* b = dynamic_cast<wxCheckBox*>(w)) {
-    b->SetLabel(ToWx(part.text));
-    b->SetValue(part.checked);
-  } else if (auto* s = dynamic_cast<wxStaticText*>(w)) {
-    s->SetLabel(ToWx(part.text));
-  } else if (auto* b = dynamic_cast<wxButton*>(w)) {
-    b->SetLabel(ToWx(part.text));
-  }
-  w->Refresh();
-}
-
-void WxHost::PullPart(TObjNode& part) {
-  theHost = this;
-  wxWindow* w = ControlOf(part.number);
-  if (!w || part.number == 0) return;
-  if (auto* t = dynamic_cast<wxTextCtrl*>(w)) {
-    part.text = LinesFromWx(t->GetValue());
-    long from = 0, to = 0;
-    t->GetSelection(&from, &to);
-    part.selStart = BytesOfChars(part.text, from);
-    part.selLength = BytesOfChars(part.text, to) - part.selStart;
-  } else if (auto* l = dynamic_cast<wxListBox*>(w)) {
-    part.selected = l->GetSelection();
-  } else if (auto* c = dynamic_cast<wxComboBox*>(w)) {
-    part.text = FromWx(c->GetValue());
-    part.selected = c->GetSelection();
-  } else if (auto* b = dynamic_cast<wxCheckBox*>(w)) {
-    part.checked = b->GetValue();
-  }
 }
 
 }  // namespace raku

@@ -21,9 +21,10 @@
 #include "gui/main_window.h"
 #include "gui/printer.h"
 #include "gui/wx/main_frame.h"
+#include "gui/wx/part_controls.h"
 #include "gui/wx/progress_window.h"
-#include "gui/wx/wx_printer.h"
 #include "gui/wx/wx_dialogs.h"
+#include "gui/wx/wx_printer.h"
 #include "gui/wx/wx_text.h"
 
 namespace raku {
@@ -58,6 +59,13 @@ WxHost::WxHost() : idleLoop_(new wxGUIEventLoop) { wxEventLoopBase::SetActive(id
 WxHost::~WxHost() {
   for (const auto& [id, source] : watches_) g_source_remove(source);
   CloseProgress();
+  // With a web view alive the toolkit cannot be torn down (WebKit deadlocks
+  // or aborts): the process ends without it (see the browser part).
+  if (WebViewLived()) {
+    if (frame_) frame_->Hide();
+    return;
+  }
+  ReleasePartControls(controls_);
   if (frame_) {
     frame_->Hide();
     frame_->Destroy();
@@ -72,6 +80,7 @@ void WxHost::Attach(TRakuBase& r) {
   r_ = &r;
   MainWindow& model = MainWindowOf(r);
   frame_ = new MainFrame(*this);
+  AttachPartControls(*this, frame_);
   model.onChange = [this] {
     if (frame_) frame_->Apply();
   };

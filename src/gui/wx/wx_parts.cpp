@@ -23,19 +23,37 @@ std::map<int, WxHost::ControlMaker>& Makers() {
 void WxHost::RegisterControlMaker(int kind, ControlMaker make) { Makers()[kind] = std::move(make); }
 
 void WxHost::RealisePart(TObjNode& part) {
-  RegisterPartControls();
-  if (part.number == 0 || controls_.count(part.number)) return;
+  RegisterPartControls(*this);
+  if (part.number == 0 || controls_.count(part.number) || !frame_) return;
+  if (part.kind == kPartMenu || part.kind == kPartPopup) {
+    RealiseMenuPart(frame_, part);
+    return;
+  }
   auto maker = Makers().find(part.kind);
-  if (maker == Makers().end() || !frame_) return;
-  if (wxWindow* control = maker->second(frame_, part)) {
+  if (maker == Makers().end()) return;
+  wxWindow* home = ContainerWindow(part);
+  if (wxWindow* control = maker->second(home ? home : frame_, part)) {
     controls_[part.number] = control;
+    // A form reports its input through its canvas, which its maker binds.
+    if (part.kind != kPartForm) BindPartInput(control, part.number);
     PartChanged(part);
   }
 }
 
 void WxHost::ReleasePart(TObjNode& part) {
+  if (part.kind == kPartMenu || part.kind == kPartPopup) {
+    ReleaseMenuPart(part);
+    return;
+  }
   auto it = controls_.find(part.number);
   if (it == controls_.end()) return;
+  // The controls of parts still standing on it stay theirs: they move to
+  // the main window, hidden, until a script places them again.
+  for (auto& [number, control] : controls_)
+    if (control != it->second && it->second->IsDescendant(control)) {
+      control->Hide();
+      control->Reparent(ContainerWindow(*PartsOf(*r_).At(0)));
+    }
   // Destroyed once the toolkit is idle: the part's own event may be running.
   it->second->Hide();
   it->second->Destroy();
