@@ -2,6 +2,7 @@
 // reduced formats (1, 4, 8 and 16 bits) that 画像ビット数変更 asks for.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "gui/codecs.h"
 
@@ -105,6 +106,8 @@ static DecodeError DecodeDibPixels(const Bytes& b, std::size_t headerAt, std::si
   if (!ReadHeader(b, headerAt, h)) return DecodeError::Broken;
   int width = h.width, height = rows > 0 ? rows : h.height;
   bool topDown = height < 0;
+  // The most negative height has no positive counterpart: no picture is that tall.
+  if (height == std::numeric_limits<int>::min()) return DecodeError::TooLarge;
   if (topDown) height = -height;
   if (width <= 0 || height <= 0) return DecodeError::Broken;
   if (static_cast<std::int64_t>(width) * height > kMaxPicturePixels) return DecodeError::TooLarge;
