@@ -147,12 +147,12 @@ class Calculator {
           tok_.Num = n->NumberValue();
           tok_.NumKnown = true;
           tok_.Kind = TypeLetterOf(n->Info) == "e" ? 1 : 0;
-          r_.ValueType = TypeLetterOf(n->Info);
+          SetTypeLetterOf(r_.ValueType, n->Info);
         } else {
           if (r_.MistakeWarnings()) r_.Caution(Text(Msg::UnknownWordAsValue, {t->text}));
           tok_.Str = t->text;
           tok_.Kind = 0;
-          r_.ValueType = "s";
+          SetTypeLetter(r_.ValueType, 's');
         }
         break;
       }
@@ -404,11 +404,11 @@ class Calculator {
         TStrNum v = c.Level1();
         if (c.tok_.Kind == 3) Fail(Msg::CalcBadResult);
         if (v.Kind == 1) {
-          r.ValueType = "e";
+          SetTypeLetter(r.ValueType, 'e');
           result.Str = NumberText(v.Num);
           whole = v.Num > -1e15L && v.Num < 1e15L && v.Num == std::truncl(v.Num);
         } else {
-          r.ValueType = "s";
+          SetTypeLetter(r.ValueType, 's');
           result.Str = StrOf(v);
         }
       } catch (const EPlain& e) {
@@ -418,7 +418,7 @@ class Calculator {
       }
       // The group's value read again as an operand, as the outer level does.
       if (r.ValueType == "s") return result.Str;
-      r.ValueType = "e";
+      SetTypeLetter(r.ValueType, 'e');
       if (whole) return result.Str;
       return NumberText(ToNumber(result.Str));
     } catch (const EPlain& e) {
@@ -466,10 +466,10 @@ class Calculator {
       Calculator c = plan ? Calculator(r, plan) : Calculator(r, text.c_str());
       TStrNum v = c.Parse();
       if (v.Kind == 1) {
-        r.ValueType = "e";
+        SetTypeLetter(r.ValueType, 'e');
         return v;
       }
-      r.ValueType = "s";
+      SetTypeLetter(r.ValueType, 's');
       StrOf(v);
       return v;
     } catch (const EPlain& e) {

@@ -223,7 +223,7 @@ bool TRakuBase::RepeatLoopInPlace() {
       f->Counter += 1;
       if (THashNode* v = Words.FindRemembered(f->CounterLookup, f->CounterName, false)) {
         SetCountText(v, f->Counter);
-        v->Info = "e";
+        SetTypeLetter(v->Info, 'e');
       }
       break;
     case FrameTimes:
@@ -243,7 +243,7 @@ bool TRakuBase::RepeatLoopInPlace() {
 
 void TRakuBase::CountPass(std::int64_t pass) {
   SetCountText(CountWord, pass);
-  CountWord->Info = "e";
+  SetTypeLetter(CountWord->Info, 'e');
 }
 
 // A whole number of fewer than 16 digits reads back from its text as itself.
