@@ -239,8 +239,7 @@ bool TRakuBase::RunPlannedAssignment() {
     }
     // A first term typed as a number is handed on as its text: only a plain
     // number text reads back as that one number.
-    if (i == 0 && !n->HoldsUnwrittenWholeNumber() && TypeLetterCharOf(n->Info) == 'e' &&
-        !IsPlainNumberText(n->Value()))
+    if (i == 0 && !n->HoldsUnwrittenWholeNumber() && TypeLetterCharOf(n->Info) == 'e' && !IsPlainNumberText(n->Value()))
       return false;
     out = n->NumberValue();
     return true;

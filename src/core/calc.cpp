@@ -1,7 +1,6 @@
 // The calculator: one recursive-descent parser over the expression text.
 // Levels from loosest to tightest: && ||; comparisons; + - &; * / % ^.
 #include "core/calc.h"
-#include "core/line_prefix.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "base/numbers.h"
 #include "base/sjis.h"
 #include "core/chars.h"
+#include "core/line_prefix.h"
 #include "core/plan_cache.h"
 #include "core/raku.h"
 
@@ -22,14 +22,33 @@ namespace {
 bool IsPairChar(char c) { return c == '&' || c == '<' || c == '=' || c == '>' || c == '|'; }
 
 // The operators, decided once from their text.
-enum class Op : std::uint8_t { None, Mul, Div, Mod, Pow, Add, Sub, Join, Eq, Ne, Lt, Gt, Ge, Le, TextEq, NumEq, And, Or };
+enum class Op : std::uint8_t {
+  None,
+  Mul,
+  Div,
+  Mod,
+  Pow,
+  Add,
+  Sub,
+  Join,
+  Eq,
+  Ne,
+  Lt,
+  Gt,
+  Ge,
+  Le,
+  TextEq,
+  NumEq,
+  And,
+  Or
+};
 
 Op OpOf(std::string_view t) {
   static const std::pair<std::string_view, Op> kOps[] = {
-      {"*", Op::Mul},  {"/", Op::Div},  {"%", Op::Mod},  {"^", Op::Pow},     {"+", Op::Add},     {"-", Op::Sub},
-      {"&", Op::Join}, {"=", Op::Eq},   {"<>", Op::Ne},  {"><", Op::Ne},     {"<", Op::Lt},      {">", Op::Gt},
-      {">=", Op::Ge},  {"=>", Op::Ge},  {"<=", Op::Le},  {"=<", Op::Le},     {"=&", Op::TextEq}, {"==", Op::NumEq},
-      {"&&", Op::And}, {"||", Op::Or}};
+      {"*", Op::Mul}, {"/", Op::Div},     {"%", Op::Mod},    {"^", Op::Pow},  {"+", Op::Add},
+      {"-", Op::Sub}, {"&", Op::Join},    {"=", Op::Eq},     {"<>", Op::Ne},  {"><", Op::Ne},
+      {"<", Op::Lt},  {">", Op::Gt},      {">=", Op::Ge},    {"=>", Op::Ge},  {"<=", Op::Le},
+      {"=<", Op::Le}, {"=&", Op::TextEq}, {"==", Op::NumEq}, {"&&", Op::And}, {"||", Op::Or}};
   for (const auto& [text, op] : kOps)
     if (t == text) return op;
   return Op::None;
@@ -45,9 +64,9 @@ struct ExpressionPlan;
 struct PlannedToken {
   enum Shape : std::uint8_t { Operator, Number, Word, Group };
   Shape shape = Operator;
-  Op op = Op::None;       // an operator's code
-  std::uint32_t end = 0;  // offset just after the token
-  std::string text;       // the operator, the literal or the word
+  Op op = Op::None;        // an operator's code
+  std::uint32_t end = 0;   // offset just after the token
+  std::string text;        // the operator, the literal or the word
   long double number = 0;  // what a number literal reads as
   std::shared_ptr<ExpressionPlan> group;
   THashRaku::Remembered lookup;  // a word's meaning, while it holds

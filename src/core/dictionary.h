@@ -326,7 +326,6 @@ inline void SetTypeLetterOf(std::string& type, std::string_view info) {
     type.clear();
 }
 
-
 // The okurigana-stripped form of a name: a run of hiragana that follows a
 // non-hiragana double-byte character is dropped (取り込む -> 取込).
 std::string StripOkurigana(std::string_view name);

@@ -17,7 +17,6 @@ namespace {
 
 bool IsTermDelimiter(unsigned char c) { return IsWordDelimiter(c); }
 
-
 // ASCII letters compared without case; double-byte characters byte for byte.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
