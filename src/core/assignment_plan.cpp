@@ -331,6 +331,7 @@ bool TRakuBase::RunPlannedAssignment() {
   } else {
     StoreWhole(node, plan.target, valueText(), "e");
   }
+  if ((*Cur == '\r' || *Cur == '\n') && PlansMayPassLineBreaks()) PassLineBreak();
   return true;
 }
 

@@ -238,6 +238,8 @@ bool TRakuBase::RepeatLoopInPlace() {
   }
   LineNo = f->StartLine;
   Cur = f->Body ? f->Body->c_str() : f->ReturnPos;
+  // A body begins with the line break after its "(".
+  if ((*Cur == '\r' || *Cur == '\n') && PlansMayPassLineBreaks()) PassLineBreak();
   return true;
 }
 
