@@ -488,10 +488,7 @@ std::uint64_t THashRaku::NewEpoch() {
 
 void THashRaku::AllNamesChanged() { epoch_ = NewEpoch(); }
 
-THashNode* THashRaku::FindRemembered(Remembered& memo, std::string_view name, bool normalise) {
-  // The epoch first: the counters it vouches for may be gone.
-  if (memo.epoch == epoch_ && *memo.exact == memo.exactSeen && (!memo.stripped || *memo.stripped == memo.strippedSeen))
-    return memo.node;
+THashNode* THashRaku::FindAndRemember(Remembered& memo, std::string_view name, bool normalise) {
   // Each call declares its locals anew, which changes what their names
   // mean; an exact name found in the innermost scope is still the answer.
   if (memo.epoch == epoch_ && !memo.stripped && memo.innermost && !scopes_.empty()) {

@@ -235,7 +235,13 @@ class THashRaku : public THash {
     std::uint32_t localSlot = 0;
   };
   // FindAny, answered from `memo` while it holds.
-  THashNode* FindRemembered(Remembered& memo, std::string_view name, bool normalise);
+  THashNode* FindRemembered(Remembered& memo, std::string_view name, bool normalise) {
+    // The epoch first: the counters it vouches for may be gone.
+    if (memo.epoch == epoch_ && *memo.exact == memo.exactSeen &&
+        (!memo.stripped || *memo.stripped == memo.strippedSeen))
+      return memo.node;
+    return FindAndRemember(memo, name, normalise);
+  }
 
  protected:
   void NameChanged(std::string_view name) override;
@@ -243,6 +249,8 @@ class THashRaku : public THash {
 
  private:
   THashNode* FindInScopes(std::string_view name, int& scope) const;
+  // FindRemembered when the memo does not hold as it is.
+  THashNode* FindAndRemember(Remembered& memo, std::string_view name, bool normalise);
 
   struct NameHash {
     using is_transparent = void;
