@@ -181,12 +181,6 @@ bool CompileValue(const char* value, AssignmentPlan& plan, const char* start) {
   return true;
 }
 
-bool SameText(const char* at, const std::string& source) {
-  for (std::size_t i = 0; i < source.size(); ++i)
-    if (at[i] != source[i]) return false;
-  return true;
-}
-
 }  // namespace
 
 bool TRakuBase::RunPlannedAssignment() {
@@ -194,7 +188,7 @@ bool TRakuBase::RunPlannedAssignment() {
   if (!assignmentPlans_) assignmentPlans_ = std::make_shared<AssignmentPlans>();
   auto& plans = assignmentPlans_->byPlace;
   auto it = plans.find(Cur);
-  if (it != plans.end() && it->second.usable && !SameText(Cur, it->second.source)) {
+  if (it != plans.end() && it->second.usable && !SameStatementText(Cur, it->second.source)) {
     plans.erase(it);
     it = plans.end();
   }
