@@ -162,11 +162,20 @@ class Calculator {
         THashNode* n = r_.Words.FindRemembered(t->lookup, t->text, false);
         if (n && n->Kind != KindVariable) return false;  // the term reader runs it
         if (n) {
-          tok_.Str = n->Value();
+          const char letter = TypeLetterCharOf(n->Info);
+          tok_.Kind = letter == 'e' ? 1 : 0;
+          if (tok_.Kind == 1 && n->HoldsUnwrittenWholeNumber()) {
+            // Its digits are what NumberText writes: written only if read.
+            tok_.StrPending = true;
+          } else {
+            tok_.Str = n->Value();
+          }
           tok_.Num = n->NumberValue();
           tok_.NumKnown = true;
-          tok_.Kind = TypeLetterOf(n->Info) == "e" ? 1 : 0;
-          SetTypeLetterOf(r_.ValueType, n->Info);
+          if (letter)
+            SetTypeLetter(r_.ValueType, letter);
+          else
+            r_.ValueType.clear();
         } else {
           if (r_.MistakeWarnings()) r_.Caution(Text(Msg::UnknownWordAsValue, {t->text}));
           tok_.Str = t->text;
@@ -198,6 +207,7 @@ class Calculator {
     while (IsSeparator(static_cast<unsigned char>(*p_))) ++p_;
     std::uint8_t prev = tok_.Kind;
     tok_.NumKnown = false;
+    tok_.StrPending = false;
     if (plan_ && NextFromPlan()) return;
     const char* start = p_;
     char c = *p_;
@@ -273,7 +283,9 @@ class Calculator {
     if (tok_.Kind == 3) Fail(Msg::OperatorPosition, {tok_.Str});
     if (tok_.Kind == 2) Fail(Msg::CalcBadResult);
     TStrNum v;
-    v.Str = tok_.Str;
+    // Every token sets its text anew (or marks it pending), so it moves.
+    v.Str = std::move(tok_.Str);
+    v.StrPending = tok_.StrPending;
     v.Kind = tok_.Kind;
     v.Num = tok_.NumKnown ? tok_.Num : ToNumber(v.Str);
     Next();
