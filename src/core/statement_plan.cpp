@@ -294,9 +294,7 @@ bool TRakuBase::RunPlannedStatement() {
     ExecuteStatement();
   }
   if (plan.end == StatementPlan::End::Break && Cur == atEnd) {
-    // The reader's step past the line break, as after any statement.
-    while (*Cur == '\r' || *Cur == '\n' || IsBlank(static_cast<unsigned char>(*Cur))) ++Cur;
-    ReadLinePrefix(Cur);
+    PassLineBreak();
   }
   return true;
 }
