@@ -5,6 +5,8 @@
 #include "app/console_prompt.h"
 #include "base/encoding.h"
 #include "base/sjis.h"
+#include "gui/picture.h"
+#include "gui/picture_files.h"
 
 namespace raku {
 
@@ -37,6 +39,12 @@ std::string ConsoleHost::MemoDialog(const std::string& caption, const std::strin
   WriteText(stdout, caption);
   WriteText(stdout, text);
   return text;
+}
+
+bool ConsoleHost::SetIcon(const std::string& path) {
+  Picture picture;
+  std::string why;
+  return DecodePictureFile(path, picture, why) && !picture.Empty();
 }
 
 }  // namespace raku

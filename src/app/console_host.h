@@ -49,6 +49,8 @@ class ConsoleHost : public Host {
   void CloseProgress() override;
   // The virtual printer is the only printer: nothing to choose.
   bool PrinterSetup() override { return true; }
+  // No window shows it, but a file that is no picture fails as it would there.
+  bool SetIcon(const std::string& path) override;
   // ---- the screen (the main window's canvas stays off screen)
   // The screen a script sees (デスクトップの幅, 母艦全画面化); --screen sets it.
   void SetScreenSize(int width, int height) {

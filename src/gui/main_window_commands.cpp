@@ -8,7 +8,11 @@
 #include "core/file_search.h"
 #include "core/raku.h"
 #include "gui/main_window.h"
+#include "gui/picture_files.h"
+#include "gui/surfaces.h"
 #include "os/ospath.h"
+#include "os/temp_folder.h"
+#include "text/width_case_kana.h"
 
 namespace raku {
 
@@ -67,9 +71,19 @@ void CmdBorderStyle(TRakuBase& r, Args& a) {
 void CmdIcon(TRakuBase& r, Args& a) {
   std::string name = a.Text(0);
   std::string path = FindFileOrPacked(r, name);
-  // The icon of a picture part comes with the parts; until then only files.
-  if (path.empty() || !FileExists(path) || !r.host.SetIcon(path))
-    Fail(Msg::FileReadWriteFailed, {path.empty() ? name : path});
+  if (path.empty() || !FileExists(path)) {
+    // No such file: the picture of an イメージ part of that name, saved as
+    // an icon file for the window to load.
+    Surface s = FindSurface(r, ToHalfWidth(name));
+    const std::string& temp = PrivateTempFolder();
+    if (s.kind != SurfaceKind::Image || temp.empty()) Fail(Msg::FileReadWriteFailed, {path.empty() ? name : path});
+    // Our own file in our own folder: no write check to ask the user.
+    std::string bytes;
+    path = Utf8ToSjis(temp) + "hi.ico";
+    if (!EncodePicture(PictureOf(s), ".ico", 100, bytes) || !WriteFileBytes(path, bytes))
+      Fail(Msg::FileReadWriteFailed, {path});
+  }
+  if (!r.host.SetIcon(path)) Fail(Msg::FileReadWriteFailed, {path});
   MainWindow& w = MainWindowOf(r);
   w.iconPath = path;
   w.Changed();

@@ -7,6 +7,7 @@
 
 #include "gui/canvas.h"
 #include "gui/colour.h"
+#include "gui/picture.h"
 
 namespace raku {
 
@@ -51,6 +52,19 @@ void PaintCanvas(wxDC& dc, const Canvas* canvas, std::uint32_t background, const
   }
   if (scaled) image.Rescale(area.x, area.y, wxIMAGE_QUALITY_NEAREST);
   dc.DrawBitmap(wxBitmap(image), 0, 0);
+}
+
+wxImage ImageOfPicture(const Picture& p) {
+  wxImage image(p.width, p.height, false);
+  unsigned char* out = image.GetData();
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const std::uint8_t* px = p.At(x, y);
+      *out++ = px[2];
+      *out++ = px[1];
+      *out++ = px[0];
+    }
+  return image;
 }
 
 }  // namespace raku

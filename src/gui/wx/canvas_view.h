@@ -4,11 +4,16 @@
 #include <cstdint>
 
 class wxDC;
+class wxImage;
 class wxSize;
 
 namespace raku {
 
 class Canvas;
+struct Picture;
+
+// A picture's pixels as the toolkit's image (no transparency).
+wxImage ImageOfPicture(const Picture& p);
 
 // Paints the canvas at (0,0) of the area, or stretched over it, and the
 // background colour (a colour number) beyond it; only the background when

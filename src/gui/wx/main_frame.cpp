@@ -13,6 +13,7 @@
 #include "core/textutil.h"
 #include "gui/canvas.h"
 #include "gui/colour.h"
+#include "gui/picture_files.h"
 #include "gui/wx/canvas_view.h"
 #include "gui/wx/input_mode.h"
 #include "gui/wx/part_controls.h"
@@ -89,11 +90,13 @@ MainFrame::~MainFrame() {
 bool MainFrame::Alive() const { return IsShown() || tray_ != nullptr; }
 
 bool MainFrame::LoadIcon(const std::string& path) {
-  wxLogNull quiet;  // a file that is no picture is our error to report, not the toolkit's
-  wxImage image;
-  if (!image.LoadFile(PathToWx(path))) return false;
+  // Read by the same decoders as every picture, so what loads in the
+  // console host loads here.
+  Picture picture;
+  std::string why;
+  if (!DecodePictureFile(path, picture, why) || picture.Empty()) return false;
   wxIcon icon;
-  icon.CopyFromBitmap(wxBitmap(image));
+  icon.CopyFromBitmap(wxBitmap(ImageOfPicture(picture)));
   if (!icon.IsOk()) return false;
   icon_ = icon;
   iconPath_ = path;

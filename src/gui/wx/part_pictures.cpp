@@ -34,18 +34,7 @@ wxBitmap BitmapOf(const std::string& name) {
   if (PartHost() && !name.empty()) {
     try {
       Picture p = LoadPicture(PartHost()->Interpreter(), name);
-      if (!p.Empty()) {
-        wxImage image(p.width, p.height, false);
-        unsigned char* out = image.GetData();
-        for (int y = 0; y < p.height; ++y)
-          for (int x = 0; x < p.width; ++x) {
-            const std::uint8_t* px = p.At(x, y);
-            *out++ = px[2];
-            *out++ = px[1];
-            *out++ = px[0];
-          }
-        bitmap = wxBitmap(image);
-      }
+      if (!p.Empty()) bitmap = wxBitmap(ImageOfPicture(p));
     } catch (...) {
       // Not a picture: nothing is shown.
     }
