@@ -1149,6 +1149,20 @@ class WordPartAccess : public PartAccess {
   }
   bool WantsRawValue(const std::string& property) override { return TakesRawValue(PropertyNumber(property)); }
   bool NamesProperty(const std::string& text) override { return PropertyNumber(text) >= 0; }
+  bool ClearEventStatement(TRakuBase& r, const std::string& word) override {
+    int slot = EventSlotOfProperty(PropertyNumber(word));
+    // Dropped files and closing have no such statement form.
+    if (slot < kSlotGeneric || slot > kSlotMouseMove || r.ArgStack.Empty()) return false;
+    std::string name = r.ArgStack.Items().back();
+    const std::string& no = Sj("の");
+    if (EndsWithChar(name, no)) name.resize(name.size() - no.size());
+    THashNode* w = r.Words.FindAny(name, false);
+    TObjNode* part = w && w->Kind == KindObject ? PartOfWord(r, w) : nullptr;
+    if (!part) return false;
+    r.ArgStack.Pop();
+    SetProperty(r, *part, word, "");
+    return true;
+  }
 };
 
 // 設定: the part, the property and the value.
