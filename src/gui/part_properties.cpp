@@ -1064,7 +1064,7 @@ std::string ReadProperty(TRakuBase& r, TObjNode& part, const std::string& proper
     case kSound:
       return text(k == kPartAnime ? part.sound : std::string());
     case kHandle:
-      return number(0);
+      return number(static_cast<std::int64_t>(r.host.PartHandle(part)));
     // 名前, 種類 and ポケット are texts, whatever was read before them.
     case kPocket:
       return text(part.pocket);
