@@ -181,12 +181,6 @@ bool CompileValue(const char* value, AssignmentPlan& plan, const char* start) {
   return true;
 }
 
-bool SameText(const char* at, const std::string& source) {
-  for (std::size_t i = 0; i < source.size(); ++i)
-    if (at[i] != source[i]) return false;
-  return true;
-}
-
 }  // namespace
 
 bool TRakuBase::RunPlannedAssignment() {
@@ -194,7 +188,7 @@ bool TRakuBase::RunPlannedAssignment() {
   if (!assignmentPlans_) assignmentPlans_ = std::make_shared<AssignmentPlans>();
   auto& plans = assignmentPlans_->byPlace;
   auto it = plans.find(Cur);
-  if (it != plans.end() && it->second.usable && !SameText(Cur, it->second.source)) {
+  if (it != plans.end() && it->second.usable && !SameStatementText(Cur, it->second.source)) {
     plans.erase(it);
     it = plans.end();
   }
@@ -237,10 +231,10 @@ bool TRakuBase::RunPlannedAssignment() {
       out = ToNumber(cell);
       return true;
     }
-    const std::string& text = n->Value();
     // A first term typed as a number is handed on as its text: only a plain
     // number text reads back as that one number.
-    if (i == 0 && TypeLetterOf(n->Info) == "e" && !IsPlainNumberText(text)) return false;
+    if (i == 0 && !n->HoldsUnwrittenWholeNumber() && TypeLetterCharOf(n->Info) == 'e' && !IsPlainNumberText(n->Value()))
+      return false;
     out = n->NumberValue();
     return true;
   };
@@ -314,23 +308,24 @@ bool TRakuBase::RunPlannedAssignment() {
     std::int64_t row = TruncInt(ToNumber(index->Value()));
     constexpr std::int64_t kMaxIndex = 1 << 24;
     if (row < 0 || row > kMaxIndex) return false;
-    ValueType = "e";
+    SetTypeLetter(ValueType, 'e');
     Cur += plan.source.size() - 1;
     var->SetRow(static_cast<std::size_t>(row), valueText());
-    var->Info = "s";
+    SetTypeLetter(var->Info, 's');
     return true;
   }
-  ValueType = "e";
+  SetTypeLetter(ValueType, 'e');
   THashNode* node = Words.FindRemembered(plan.targetLookup, plan.target, false);
   if (!node) node = NewVariable(plan.target);
   Cur += plan.source.size() - 1;
   if (whole && node->Kind == KindVariable && !node->Reserved) {
     // A whole number's text reads back as itself (a zero, -0 too, as 0).
     node->SetWholeNumber(static_cast<std::int64_t>(total));
-    node->Info = "e";
+    SetTypeLetter(node->Info, 'e');
   } else {
     StoreWhole(node, plan.target, valueText(), "e");
   }
+  if ((*Cur == '\r' || *Cur == '\n') && PlansMayPassLineBreaks()) PassLineBreak();
   return true;
 }
 

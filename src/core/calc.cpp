@@ -1,7 +1,6 @@
 // The calculator: one recursive-descent parser over the expression text.
 // Levels from loosest to tightest: && ||; comparisons; + - &; * / % ^.
 #include "core/calc.h"
-#include "core/line_prefix.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "base/numbers.h"
 #include "base/sjis.h"
 #include "core/chars.h"
+#include "core/line_prefix.h"
 #include "core/plan_cache.h"
 #include "core/raku.h"
 
@@ -22,14 +22,33 @@ namespace {
 bool IsPairChar(char c) { return c == '&' || c == '<' || c == '=' || c == '>' || c == '|'; }
 
 // The operators, decided once from their text.
-enum class Op : std::uint8_t { None, Mul, Div, Mod, Pow, Add, Sub, Join, Eq, Ne, Lt, Gt, Ge, Le, TextEq, NumEq, And, Or };
+enum class Op : std::uint8_t {
+  None,
+  Mul,
+  Div,
+  Mod,
+  Pow,
+  Add,
+  Sub,
+  Join,
+  Eq,
+  Ne,
+  Lt,
+  Gt,
+  Ge,
+  Le,
+  TextEq,
+  NumEq,
+  And,
+  Or
+};
 
 Op OpOf(std::string_view t) {
   static const std::pair<std::string_view, Op> kOps[] = {
-      {"*", Op::Mul},  {"/", Op::Div},  {"%", Op::Mod},  {"^", Op::Pow},     {"+", Op::Add},     {"-", Op::Sub},
-      {"&", Op::Join}, {"=", Op::Eq},   {"<>", Op::Ne},  {"><", Op::Ne},     {"<", Op::Lt},      {">", Op::Gt},
-      {">=", Op::Ge},  {"=>", Op::Ge},  {"<=", Op::Le},  {"=<", Op::Le},     {"=&", Op::TextEq}, {"==", Op::NumEq},
-      {"&&", Op::And}, {"||", Op::Or}};
+      {"*", Op::Mul}, {"/", Op::Div},     {"%", Op::Mod},    {"^", Op::Pow},  {"+", Op::Add},
+      {"-", Op::Sub}, {"&", Op::Join},    {"=", Op::Eq},     {"<>", Op::Ne},  {"><", Op::Ne},
+      {"<", Op::Lt},  {">", Op::Gt},      {">=", Op::Ge},    {"=>", Op::Ge},  {"<=", Op::Le},
+      {"=<", Op::Le}, {"=&", Op::TextEq}, {"==", Op::NumEq}, {"&&", Op::And}, {"||", Op::Or}};
   for (const auto& [text, op] : kOps)
     if (t == text) return op;
   return Op::None;
@@ -45,9 +64,9 @@ struct ExpressionPlan;
 struct PlannedToken {
   enum Shape : std::uint8_t { Operator, Number, Word, Group };
   Shape shape = Operator;
-  Op op = Op::None;       // an operator's code
-  std::uint32_t end = 0;  // offset just after the token
-  std::string text;       // the operator, the literal or the word
+  Op op = Op::None;        // an operator's code
+  std::uint32_t end = 0;   // offset just after the token
+  std::string text;        // the operator, the literal or the word
   long double number = 0;  // what a number literal reads as
   std::shared_ptr<ExpressionPlan> group;
   THashRaku::Remembered lookup;  // a word's meaning, while it holds
@@ -143,16 +162,25 @@ class Calculator {
         THashNode* n = r_.Words.FindRemembered(t->lookup, t->text, false);
         if (n && n->Kind != KindVariable) return false;  // the term reader runs it
         if (n) {
-          tok_.Str = n->Value();
+          const char letter = TypeLetterCharOf(n->Info);
+          tok_.Kind = letter == 'e' ? 1 : 0;
+          if (tok_.Kind == 1 && n->HoldsUnwrittenWholeNumber()) {
+            // Its digits are what NumberText writes: written only if read.
+            tok_.StrPending = true;
+          } else {
+            tok_.Str = n->Value();
+          }
           tok_.Num = n->NumberValue();
           tok_.NumKnown = true;
-          tok_.Kind = TypeLetterOf(n->Info) == "e" ? 1 : 0;
-          r_.ValueType = TypeLetterOf(n->Info);
+          if (letter)
+            SetTypeLetter(r_.ValueType, letter);
+          else
+            r_.ValueType.clear();
         } else {
           if (r_.MistakeWarnings()) r_.Caution(Text(Msg::UnknownWordAsValue, {t->text}));
           tok_.Str = t->text;
           tok_.Kind = 0;
-          r_.ValueType = "s";
+          SetTypeLetter(r_.ValueType, 's');
         }
         break;
       }
@@ -179,6 +207,7 @@ class Calculator {
     while (IsSeparator(static_cast<unsigned char>(*p_))) ++p_;
     std::uint8_t prev = tok_.Kind;
     tok_.NumKnown = false;
+    tok_.StrPending = false;
     if (plan_ && NextFromPlan()) return;
     const char* start = p_;
     char c = *p_;
@@ -254,7 +283,9 @@ class Calculator {
     if (tok_.Kind == 3) Fail(Msg::OperatorPosition, {tok_.Str});
     if (tok_.Kind == 2) Fail(Msg::CalcBadResult);
     TStrNum v;
-    v.Str = tok_.Str;
+    // Every token sets its text anew (or marks it pending), so it moves.
+    v.Str = std::move(tok_.Str);
+    v.StrPending = tok_.StrPending;
     v.Kind = tok_.Kind;
     v.Num = tok_.NumKnown ? tok_.Num : ToNumber(v.Str);
     Next();
@@ -404,11 +435,11 @@ class Calculator {
         TStrNum v = c.Level1();
         if (c.tok_.Kind == 3) Fail(Msg::CalcBadResult);
         if (v.Kind == 1) {
-          r.ValueType = "e";
+          SetTypeLetter(r.ValueType, 'e');
           result.Str = NumberText(v.Num);
           whole = v.Num > -1e15L && v.Num < 1e15L && v.Num == std::truncl(v.Num);
         } else {
-          r.ValueType = "s";
+          SetTypeLetter(r.ValueType, 's');
           result.Str = StrOf(v);
         }
       } catch (const EPlain& e) {
@@ -418,7 +449,7 @@ class Calculator {
       }
       // The group's value read again as an operand, as the outer level does.
       if (r.ValueType == "s") return result.Str;
-      r.ValueType = "e";
+      SetTypeLetter(r.ValueType, 'e');
       if (whole) return result.Str;
       return NumberText(ToNumber(result.Str));
     } catch (const EPlain& e) {
@@ -466,10 +497,10 @@ class Calculator {
       Calculator c = plan ? Calculator(r, plan) : Calculator(r, text.c_str());
       TStrNum v = c.Parse();
       if (v.Kind == 1) {
-        r.ValueType = "e";
+        SetTypeLetter(r.ValueType, 'e');
         return v;
       }
-      r.ValueType = "s";
+      SetTypeLetter(r.ValueType, 's');
       StrOf(v);
       return v;
     } catch (const EPlain& e) {

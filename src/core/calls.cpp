@@ -103,7 +103,7 @@ std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
     }
   }
   result.Restore();
-  ValueType = TypeLetterOf(type);
+  SetTypeLetterOf(ValueType, type);
   return value;
 }
 

@@ -72,23 +72,27 @@ void THashNode::SetObj(void* obj) {
   MakeRare().obj = obj;
 }
 
-void THashNode::WriteTableText() const {
-  value_ = rare_->table->Text();
-  textStale_ = false;
-  numberKept_ = false;
+void THashNode::WritePendingText() const {
+  if (pendingText_ == kTextFromTable) {
+    value_ = rare_->table->Text();
+    numberKept_ = false;
+  } else {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(number_)).ptr;
+    value_.assign(digits, static_cast<std::size_t>(end - digits));
+  }
+  pendingText_ = kTextWritten;
 }
 
 void THashNode::SetWholeNumber(std::int64_t number) {
   if (rare_) DropTable();
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  value_.assign(digits, static_cast<std::size_t>(end - digits));
   number_ = static_cast<long double>(number);
   numberKept_ = true;
+  pendingText_ = kTextFromNumber;
 }
 
 long double THashNode::NumberValue() const {
-  if (textStale_) WriteTableText();
+  if (pendingText_ == kTextFromTable) WritePendingText();
   if (!numberKept_) {
     number_ = ToNumber(value_);
     numberKept_ = true;
@@ -98,33 +102,33 @@ long double THashNode::NumberValue() const {
 
 void THashNode::DropTable() {
   rare_->table.reset();
-  textStale_ = false;
+  if (pendingText_ == kTextFromTable) pendingText_ = kTextWritten;
 }
 
 const TCsvDb& THashNode::Table() const {
   Rare& rare = MakeRare();
-  if (!rare.table) rare.table = std::make_unique<TTableTwin>(value_);
+  if (!rare.table) rare.table = std::make_unique<TTableTwin>(Value());
   return rare.table->Table();
 }
 
 void THashNode::SetRow(std::size_t row, const std::string& rowCsv) {
   Table();
   rare_->table->SetRow(row, rowCsv);
-  textStale_ = true;
+  pendingText_ = kTextFromTable;
   numberKept_ = false;
 }
 
 void THashNode::SetCell(std::size_t col, std::size_t row, std::string value) {
   Table();
   rare_->table->SetCell(col, row, std::move(value));
-  textStale_ = true;
+  pendingText_ = kTextFromTable;
   numberKept_ = false;
 }
 
 void THashNode::RewriteTable() {
   Table();
   rare_->table->Rewrite();
-  textStale_ = true;
+  pendingText_ = kTextFromTable;
   numberKept_ = false;
 }
 
@@ -484,10 +488,7 @@ std::uint64_t THashRaku::NewEpoch() {
 
 void THashRaku::AllNamesChanged() { epoch_ = NewEpoch(); }
 
-THashNode* THashRaku::FindRemembered(Remembered& memo, std::string_view name, bool normalise) {
-  // The epoch first: the counters it vouches for may be gone.
-  if (memo.epoch == epoch_ && *memo.exact == memo.exactSeen && (!memo.stripped || *memo.stripped == memo.strippedSeen))
-    return memo.node;
+THashNode* THashRaku::FindAndRemember(Remembered& memo, std::string_view name, bool normalise) {
   // Each call declares its locals anew, which changes what their names
   // mean; an exact name found in the innermost scope is still the answer.
   if (memo.epoch == epoch_ && !memo.stripped && memo.innermost && !scopes_.empty()) {

@@ -49,20 +49,21 @@ class THashNode {
   // The value's text. A table kept by element assignment (A#i=...) is
   // written out as text only when someone reads it.
   const std::string& Value() const {
-    if (textStale_) WriteTableText();
+    if (pendingText_ != kTextWritten) WritePendingText();
     return value_;
   }
   void SetValue(std::string value) {
     // Most words never keep a table (see Rare).
     if (rare_) DropTable();
     value_ = std::move(value);
+    pendingText_ = kTextWritten;
     numberKept_ = false;
   }
   // For changes in place; the caller edits the text itself.
   std::string& MutableValue() {
-    if (rare_) {
+    if (pendingText_ != kTextWritten || rare_) {
       Value();
-      DropTable();
+      if (rare_) DropTable();
     }
     numberKept_ = false;
     return value_;
@@ -78,8 +79,12 @@ class THashNode {
     numberKept_ = true;
   }
   // Sets a whole number of fewer than 16 digits, whose text reads back as
-  // itself, reusing the room of the old text.
+  // itself. The digits are written only when someone reads the text: a
+  // loop's counter or sum is mostly read as a number.
   void SetWholeNumber(std::int64_t number);
+  // The value is a whole number set by SetWholeNumber whose text nobody
+  // has read since: its text is plain digits.
+  bool HoldsUnwrittenWholeNumber() const { return pendingText_ == kTextFromNumber; }
   // The value read as a table, kept beside the text until the text changes,
   // so that A#i does not read the whole table again.
   const TCsvDb& Table() const;
@@ -126,12 +131,14 @@ class THashNode {
     std::unique_ptr<TTableTwin> table;
   };
   Rare& MakeRare() const;
-  void WriteTableText() const;
+  void WritePendingText() const;
   void DropTable();
 
-  // The kept table has changed since value_ was written from it. (Declared
+  // Whether value_ holds the text, or it is still to be written from the
+  // kept table (changed since) or from the kept whole number. (Declared
   // here, it fills the gap after Reserved.)
-  mutable bool textStale_ = false;
+  enum : std::uint8_t { kTextWritten, kTextFromTable, kTextFromNumber };
+  mutable std::uint8_t pendingText_ = kTextWritten;
   // number_ is what value_ reads as (see NumberValue).
   mutable bool numberKept_ = false;
   mutable long double number_ = 0;
@@ -228,7 +235,13 @@ class THashRaku : public THash {
     std::uint32_t localSlot = 0;
   };
   // FindAny, answered from `memo` while it holds.
-  THashNode* FindRemembered(Remembered& memo, std::string_view name, bool normalise);
+  THashNode* FindRemembered(Remembered& memo, std::string_view name, bool normalise) {
+    // The epoch first: the counters it vouches for may be gone.
+    if (memo.epoch == epoch_ && *memo.exact == memo.exactSeen &&
+        (!memo.stripped || *memo.stripped == memo.strippedSeen))
+      return memo.node;
+    return FindAndRemember(memo, name, normalise);
+  }
 
  protected:
   void NameChanged(std::string_view name) override;
@@ -236,6 +249,8 @@ class THashRaku : public THash {
 
  private:
   THashNode* FindInScopes(std::string_view name, int& scope) const;
+  // FindRemembered when the memo does not hold as it is.
+  THashNode* FindAndRemember(Remembered& memo, std::string_view name, bool normalise);
 
   struct NameHash {
     using is_transparent = void;
@@ -279,11 +294,13 @@ class TStack {
 // The type letter at the end of a type text ("e", "s"; "hs" gives "s"), or
 // "" when the text does not end in an ASCII letter (a description without
 // its letter, an empty type).
-inline std::string TypeLetterOf(std::string_view info) {
-  if (info.empty()) return std::string();
+// The same letter as a char, '\0' for none.
+inline char TypeLetterCharOf(std::string_view info) {
+  if (info.empty()) return '\0';
   char c = info.back();
   bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  if (!letter) return std::string();
+  if (!letter) return '\0';
+  if (info.size() == 1) return c;
   // A trail byte can look like a letter: the letter must start a character.
   std::size_t i = 0, last = 0;
   while (i < info.size()) {
@@ -291,7 +308,30 @@ inline std::string TypeLetterOf(std::string_view info) {
     unsigned char u = static_cast<unsigned char>(info[i]);
     i += ((u >= 0x81 && u <= 0x9F) || (u >= 0xE0 && u <= 0xFC)) && i + 1 < info.size() ? 2 : 1;
   }
-  return last == info.size() - 1 ? std::string(1, c) : std::string();
+  return last == info.size() - 1 ? c : '\0';
+}
+
+inline std::string TypeLetterOf(std::string_view info) {
+  char c = TypeLetterCharOf(info);
+  return c ? std::string(1, c) : std::string();
+}
+
+// Sets a one-letter type ("e", "s") without the general assignment's cost:
+// types are set at every term and every assignment.
+inline void SetTypeLetter(std::string& type, char letter) {
+  if (type.size() == 1)
+    type[0] = letter;
+  else
+    type.assign(1, letter);
+}
+
+// type = TypeLetterOf(info), without building a text.
+inline void SetTypeLetterOf(std::string& type, std::string_view info) {
+  char c = TypeLetterCharOf(info);
+  if (c)
+    SetTypeLetter(type, c);
+  else
+    type.clear();
 }
 
 // The okurigana-stripped form of a name: a run of hiragana that follows a

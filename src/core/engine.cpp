@@ -223,7 +223,7 @@ bool TRakuBase::RepeatLoopInPlace() {
       f->Counter += 1;
       if (THashNode* v = Words.FindRemembered(f->CounterLookup, f->CounterName, false)) {
         SetCountText(v, f->Counter);
-        v->Info = "e";
+        SetTypeLetter(v->Info, 'e');
       }
       break;
     case FrameTimes:
@@ -238,12 +238,14 @@ bool TRakuBase::RepeatLoopInPlace() {
   }
   LineNo = f->StartLine;
   Cur = f->Body ? f->Body->c_str() : f->ReturnPos;
+  // A body begins with the line break after its "(".
+  if ((*Cur == '\r' || *Cur == '\n') && PlansMayPassLineBreaks()) PassLineBreak();
   return true;
 }
 
 void TRakuBase::CountPass(std::int64_t pass) {
   SetCountText(CountWord, pass);
-  CountWord->Info = "e";
+  SetTypeLetter(CountWord->Info, 'e');
 }
 
 // A whole number of fewer than 16 digits reads back from its text as itself.

@@ -5,7 +5,7 @@
 
 namespace raku {
 
-bool& PlanCacheEnabled() {
+bool& detail::PlanCacheSwitch() {
   static bool enabled = [] {
     const char* off = std::getenv("RAKUPO_NO_PLAN_CACHE");
     return !(off && *off && std::strcmp(off, "0") != 0);

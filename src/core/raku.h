@@ -117,7 +117,7 @@ struct StartOptions {
   bool fromRuntimeOption = false;
   bool fromPackage = false;
   bool defaultScript = false;
-  bool utf8TextFiles = false;  // -utf8: text files are UTF-8
+  bool utf8TextFiles = false;    // -utf8: text files are UTF-8
   bool mistakeWarnings = false;  // -warn
 };
 
@@ -150,11 +150,11 @@ class TRakuBase {
   bool PreprocessText(const std::string& source, std::string& out);
 
   StartOptions Start;
-  SourceFileName SourceName;  // file of the code executing
-  std::string MainSource;  // raw text of the main script until prepared
-  std::string MainSourceName;  // SourceName of the main script
+  SourceFileName SourceName;                                 // file of the code executing
+  std::string MainSource;                                    // raw text of the main script until prepared
+  std::string MainSourceName;                                // SourceName of the main script
   std::vector<std::shared_ptr<const std::string>> Includes;  // preprocessed texts
-  std::string ScriptDir;   // 母艦のパス, ending in "/"
+  std::string ScriptDir;                                     // 母艦のパス, ending in "/"
   std::string MainPath;
   bool DebugMode = false;
   bool LineStop = false;
@@ -167,14 +167,14 @@ class TRakuBase {
   std::string ValueType;  // type of the value read last
   bool ArgOmitted = false;
   bool LooseBinding = false;
-  THashNode* ResultWord = nullptr;     // それ
-  THashNode* ThatWord = nullptr;       // そ
-  THashNode* CountWord = nullptr;      // 回数
+  THashNode* ResultWord = nullptr;  // それ
+  THashNode* ThatWord = nullptr;    // そ
+  THashNode* CountWord = nullptr;   // 回数
   THashNode* ErrorMessageWord = nullptr;
   THashNode* ErrorLineWord = nullptr;
-  THashNode* NoExitWord = nullptr;     // 終了不可能
-  THashNode* AndWord = nullptr;        // そして
-  std::vector<CommandDef> Commands;    // id -> command
+  THashNode* NoExitWord = nullptr;   // 終了不可能
+  THashNode* AndWord = nullptr;      // そして
+  std::vector<CommandDef> Commands;  // id -> command
   // The GUI parts behind words of the object kind (null until a family
   // installs them).
   PartAccess* Parts = nullptr;
@@ -191,9 +191,9 @@ class TRakuBase {
   int NestDepth = 0;
   int LineNo = 0;
   bool StopRequested = false;
-  bool Closed = false;         // the main window has closed
+  bool Closed = false;  // the main window has closed
   int ExitStatus = 0;
-  std::string EndHandler;      // label name of 終了処理設定
+  std::string EndHandler;  // label name of 終了処理設定
   void Run();
   void RunNested(const char* pos);
   void CheckRunControl();
@@ -328,6 +328,13 @@ class TRakuBase {
   bool ReadLinePrefix(const char*& p);
   // Moves p over CR and LF and the line prefix after them.
   void SkipLineBreak(const char*& p);
+  // The reader's step over the line break that ends a statement with
+  // nothing left to run (line breaks, blanks, the next line's number).
+  void PassLineBreak();
+  // A planned statement or a loop's new pass may take that step itself,
+  // unless every step must go through the reader (line stops, step
+  // budgets, event handlers).
+  bool PlansMayPassLineBreaks() const { return !LineStop && StepBudget == 0 && !HandlerRunning; }
 
   // ---- values (values.cpp)
   std::string ReadTerm(const char*& p);
@@ -361,8 +368,7 @@ class TRakuBase {
   void DispatchForeign(THashNode* word);
   // Runs a command's handler on its bound words; its failure names the command.
   Handler LoadModuleHandler(const CommandDef& def);
-  void CallHandler(const CommandDef& def, std::vector<std::string> words, bool omitted,
-                   const ArgHint* hints = nullptr);
+  void CallHandler(const CommandDef& def, std::vector<std::string> words, bool omitted, const ArgHint* hints = nullptr);
   // A statement whose command left words unbound is an error on its line.
   void FailOnLeftovers(const std::string& word, const char* statementPos);
   void Assign(const std::string& target, const char*& p);

@@ -45,6 +45,11 @@ std::string TRakuBase::ReadWord(const char*& p) {
 
 bool TRakuBase::ReadLinePrefix(const char*& p) { return ParseLinePrefix(p, LineNo); }
 
+void TRakuBase::PassLineBreak() {
+  while (*Cur == '\r' || *Cur == '\n' || IsBlank(static_cast<unsigned char>(*Cur))) ++Cur;
+  ReadLinePrefix(Cur);
+}
+
 void TRakuBase::SkipLineBreak(const char*& p) {
   while (*p == '\r' || *p == '\n') ++p;
   ReadLinePrefix(p);
@@ -408,8 +413,7 @@ void TRakuBase::ReadStatementToken() {
         ExecuteStatement();
         if (Cur != atBreak) return;  // the command moved execution
       }
-      while (*Cur == '\r' || *Cur == '\n' || IsBlank(static_cast<unsigned char>(*Cur))) ++Cur;
-      ReadLinePrefix(Cur);
+      PassLineBreak();
       return;
     }
     case ';':

@@ -61,12 +61,6 @@ namespace {
 
 constexpr std::size_t kMaxPlans = 100000;
 
-bool SameText(const char* at, const std::string& source) {
-  for (std::size_t i = 0; i < source.size(); ++i)
-    if (at[i] != source[i]) return false;
-  return true;
-}
-
 bool IsWordStart(const char* p) {
   unsigned char c = static_cast<unsigned char>(*p);
   return !IsWordDelimiter(c) && c != '$' && !IsDigit(c) && !IsHeredocStart(p);
@@ -218,7 +212,7 @@ bool TRakuBase::RunPlannedStatement() {
   if (!statementPlans_) statementPlans_ = std::make_shared<StatementPlans>();
   auto& plans = statementPlans_->byPlace;
   auto it = plans.find(Cur);
-  if (it != plans.end() && it->second->usable && !SameText(Cur, it->second->source)) {
+  if (it != plans.end() && it->second->usable && !SameStatementText(Cur, it->second->source)) {
     plans.erase(it);
     it = plans.end();
   }
@@ -294,9 +288,7 @@ bool TRakuBase::RunPlannedStatement() {
     ExecuteStatement();
   }
   if (plan.end == StatementPlan::End::Break && Cur == atEnd) {
-    // The reader's step past the line break, as after any statement.
-    while (*Cur == '\r' || *Cur == '\n' || IsBlank(static_cast<unsigned char>(*Cur))) ++Cur;
-    ReadLinePrefix(Cur);
+    PassLineBreak();
   }
   return true;
 }

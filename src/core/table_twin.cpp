@@ -104,7 +104,31 @@ void TTableTwin::Settle() {
   settled_ = true;
 }
 
+bool TTableTwin::SetPlainCellRow(std::size_t row, std::string_view cell) {
+  // A one-column table whose rows all read back as written: a plain cell
+  // at full width reads back as itself and changes neither the width nor
+  // any other row, so nothing needs settling.
+  if (!settled_ || width_ != 1 || !unsteady_.empty() || !written_.empty() || row > table_.Rows.size() ||
+      !IsPlainCell(cell) || WidestRow() != 1)
+    return false;
+  if (row < table_.Rows.size() && table_.Rows[row].size() > 1) return false;
+  if (row == table_.Rows.size()) {
+    table_.Rows.emplace_back();
+    CountRow(table_.Rows.back(), 1);
+  }
+  TCsvCells& cells = table_.Rows[row];
+  CountRow(cells, -1);
+  cells.resize(1);
+  cells[0].assign(cell);
+  CountRow(cells, 1);
+  // The rows that read back differently were written by the last
+  // assignment; this one writes them as they read.
+  writtenDiffers_.clear();
+  return true;
+}
+
 void TTableTwin::SetRow(std::size_t row, std::string_view rowCsv) {
+  if (SetPlainCellRow(row, rowCsv)) return;
   GrowTo(row + 1);
   if (IsPlainCell(rowCsv)) {
     Write(row, TCsvCells{std::string(rowCsv)});

@@ -39,6 +39,9 @@ class TTableTwin {
   static TCsvCells WrittenAndRead(const TCsvCells& row, std::size_t width);
   void CountRow(const TCsvCells& row, int delta);
   std::size_t WidestRow() const;
+  // SetRow's common case, a plain cell in a one-column table, done without
+  // settling; false when the case does not apply (nothing changed).
+  bool SetPlainCellRow(std::size_t row, std::string_view cell);
   // Adds empty rows up to `rows`; they are changed rows of this assignment.
   void GrowTo(std::size_t rows);
   // Sets a row as written by this assignment.

@@ -17,7 +17,6 @@ namespace {
 
 bool IsTermDelimiter(unsigned char c) { return IsWordDelimiter(c); }
 
-
 // ASCII letters compared without case; double-byte characters byte for byte.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -88,7 +87,7 @@ std::string TRakuBase::RunCommandAsTerm(THashNode* command) {
     type = ResultWord->Info;
   }
   result.Restore();
-  ValueType = TypeLetterOf(type);
+  SetTypeLetterOf(ValueType, type);
   return value;
 }
 
@@ -98,12 +97,12 @@ std::string TRakuBase::ReadTerm(const char*& p) {
   if (c == '"' || c == '`' || IsHeredocStart(p)) {
     std::string lit = ReadLiteral(p);
     std::string v = ExpandLiteral(lit);
-    ValueType = "s";
+    SetTypeLetter(ValueType, 's');
     return v;
   }
   if (c == '$' || IsDigit(c)) {
     std::string v = ReadNumberLiteral(p);
-    ValueType = "e";
+    SetTypeLetter(ValueType, 'e');
     return v;
   }
   if (c == '(') {
@@ -130,7 +129,7 @@ std::string TRakuBase::ReadTerm(const char*& p) {
   while (!IsTermDelimiter(static_cast<unsigned char>(*p))) p += CharLen(p);
   std::string word(start, p - start);
   if (word.empty()) {
-    ValueType = "s";
+    SetTypeLetter(ValueType, 's');
     return word;
   }
   if (*p == '(') {
@@ -146,7 +145,7 @@ std::string TRakuBase::ReadTerm(const char*& p) {
   THashNode* n = Words.FindAny(word, false);
   if (!n) {
     if (MistakeWarnings()) Caution(Text(Msg::UnknownWordAsValue, {word}));
-    ValueType = "s";
+    SetTypeLetter(ValueType, 's');
     return word;
   }
   switch (n->Kind) {
@@ -156,15 +155,15 @@ std::string TRakuBase::ReadTerm(const char*& p) {
       return CallLabelAsFunction(n, false);
     case KindVariable: {
       if (*p == '#') return ElementAccess(n, p);
-      ValueType = TypeLetterOf(n->Info);
+      SetTypeLetterOf(ValueType, n->Info);
       return n->Value();
     }
     case KindDictionary:
-      ValueType = "s";
+      SetTypeLetter(ValueType, 's');
       if (*p == '#') return ElementAccess(n, p);
       return n->Dict() ? n->Dict()->PairsText() : std::string();
     default:
-      ValueType = "s";
+      SetTypeLetter(ValueType, 's');
       return n->Value();
   }
 }
@@ -193,7 +192,7 @@ std::string TRakuBase::EvalValueAt(const char*& p) {
       }
       p = q;
       v += ReadTerm(p);
-      ValueType = "s";
+      SetTypeLetter(ValueType, 's');
       continue;
     }
     if (IsOperatorChar(static_cast<unsigned char>(*q)) || (q[0] == '|' && q[1] == '|')) {
@@ -254,7 +253,7 @@ std::string TRakuBase::ElementAccess(THashNode* var, const char*& p) {
     ValueType = GuessType(cells[0]);
     return cells[0];
   }
-  ValueType = "s";
+  SetTypeLetter(ValueType, 's');
   return TCsvDb::RowText(cells);
 }
 
@@ -270,7 +269,7 @@ std::string TRakuBase::MemberAccess(THashNode* owner, const char*& p) {
       if (THashNode* other = Words.FindAny(owner->Value(), false);
           other && (other->Kind == KindDictionary || other->Kind == KindObject))
         return MemberOf(other, key);
-      ValueType = "s";
+      SetTypeLetter(ValueType, 's');
       return TextDictGet(owner->Value(), key);
     }
     case KindDictionary:
@@ -286,10 +285,10 @@ std::string TRakuBase::MemberOf(THashNode* owner, const std::string& key) {
     if (!owner->Dict()) Fail(Msg::HashMissing, {owner->Name});
     THashNode* entry = owner->Dict()->Find(key, false);
     if (!entry) {
-      ValueType = "s";
+      SetTypeLetter(ValueType, 's');
       return std::string();
     }
-    ValueType = TypeLetterOf(entry->Info);
+    SetTypeLetterOf(ValueType, entry->Info);
     return entry->Value();
   }
   if (owner->Kind == KindObject && Parts) return Parts->ReadProperty(*this, owner, key);

@@ -145,6 +145,7 @@ void DestroyPart(TRakuBase& r, TObjNode& part) {
   part.marked.clear();
   part.selected = -1;
   part.picture.clear();
+  part.canvas.reset();
   part.frames.clear();
   part.running = false;
   part.cells.clear();

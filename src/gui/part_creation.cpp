@@ -11,6 +11,7 @@
 #include "gui/part_common.h"
 #include "gui/part_menus.h"
 #include "gui/part_properties.h"
+#include "gui/part_surfaces.h"
 #include "gui/text_style.h"
 
 namespace raku {
@@ -306,6 +307,7 @@ void SetUpParts(TRakuBase& r) {
   auto word = std::make_unique<THashNode>(Sj("母艦"), "", "", Sj("メインフォーム"), 0, KindObject, true);
   r.Words.Add(std::move(word));
   InstallPartAccess(r);
+  InstallPartSurfaces(r);
 }
 
 }  // namespace

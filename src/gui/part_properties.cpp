@@ -18,6 +18,7 @@
 #include "gui/part_common.h"
 #include "gui/part_events.h"
 #include "gui/part_grid.h"
+#include "gui/part_surfaces.h"
 #include "gui/part_tree.h"
 #include "gui/picture_files.h"
 #include "gui/text_style.h"
@@ -510,11 +511,8 @@ void SetPicture(TRakuBase& r, TObjNode& part, const std::string& v, bool adding)
       break;
     case kPartImage:
     case kPartForm:
+      LoadPartPicture(r, part, v);
       part.picture = v;
-      if (!v.empty() && PictureSize(r, v, w, h)) {
-        part.width = w;
-        part.height = h;
-      }
       break;
     case kPartAnime:
       part.running = false;
@@ -720,6 +718,8 @@ void SetProperty(TRakuBase& r, TObjNode& part, const std::string& property, cons
       bool colour = (!t.empty() && t[0] == '#') || IsPlainNumberText(t) || (!t.empty() && t[0] == '$');
       part.background = colour ? static_cast<std::int64_t>(ColourNumber(t)) : -1;
       if (IsMain(part) && colour) MainWindowOf(r).Clear(ColourNumber(t));
+      // A form's canvas starts over in the new colour, at its client size.
+      if (k == kPartForm && !IsMain(part)) part.canvas.reset();
       break;
     }
     case kFontName:
@@ -1092,15 +1092,10 @@ void AssignMainValue(TRakuBase& r, TObjNode& part, const std::string& value) {
       part.text = value;
       part.selStart = part.selLength = 0;
       break;
-    case kPartImage: {
-      int w = 0, h = 0;
+    case kPartImage:
+      LoadPartPicture(r, part, value);
       part.picture = value;
-      if (PictureSize(r, value, w, h)) {
-        part.width = w;
-        part.height = h;
-      }
       break;
-    }
     case kPartBar:
       SetValue(r, part, value);
       break;

@@ -12,6 +12,8 @@
 
 namespace raku {
 
+class Canvas;
+
 // The kinds, numbered as scripts see them through 種類.
 enum PartKind {
   kPartButton = 0,
@@ -118,6 +120,10 @@ struct TObjNode {
   bool running = false;
   std::string sound;
   std::string picture;
+  // The pixels of an イメージ, a フォーム's canvas, or what was drawn on a
+  // リスト, グリッド, ラベル or アニメ; made on first use (gui/part_surfaces.h).
+  // Shared: a drawing command keeps it should the part go meanwhile.
+  std::shared_ptr<Canvas> canvas;
   std::vector<std::string> frames;
   std::string scrollBars;  // 縦, 横, 両方 or empty
   bool wrap = false;

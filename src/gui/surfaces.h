@@ -1,9 +1,10 @@
-// The canvases drawing commands find by name. Today that is the main window
-// (母艦, a form); the parts layer registers a finder for its own parts
-// (picture parts, forms, and the canvases of lists, grids, labels and
-// animations), so the drawing commands work on them unchanged.
+// The canvases drawing commands find by name: the main window (母艦, a
+// form) here, and through the finder the parts layer registers, the canvases
+// of its own parts (picture parts, forms, and the canvases of lists, grids,
+// labels and animations, gui/part_surfaces.h).
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "gui/picture.h"
@@ -24,6 +25,9 @@ enum class SurfaceKind {
 struct Surface {
   SurfaceKind kind = SurfaceKind::None;
   Canvas* canvas = nullptr;
+  // Keeps a part's canvas while a command draws on it, should the part go
+  // meanwhile (empty for the main window's, which lives as long as it).
+  std::shared_ptr<Canvas> hold;
   std::function<void()> changed;        // after drawing: the host shows the pixels
   std::uint32_t background = 0xFFFFFF;  // what a form fills beyond a smaller picture
   bool IsPicture() const { return kind == SurfaceKind::Image || kind == SurfaceKind::Form; }

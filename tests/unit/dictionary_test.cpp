@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/csvdb.h"
 #include "base/encoding.h"
 #include "base/numbers.h"
 #include "core/errors.h"
@@ -525,6 +526,18 @@ TEST(THashNode, NumberValueAlwaysReadsTheCurrentText) {
       {"SetRow", [](THashNode& v) { v.SetRow(0, "3.5"); }},
       {"SetCell", [](THashNode& v) { v.SetCell(0, 0, "-2"); }},
       {"SetValue after a table", [](THashNode& v) { v.SetValue("1e5"); }},
+      {"SetWholeNumber", [](THashNode& v) { v.SetWholeNumber(-42); }},
+      {"MutableValue after a whole number",
+       [](THashNode& v) {
+         v.SetWholeNumber(31);
+         v.MutableValue() += "5";
+       }},
+      {"SetRow after a whole number",
+       [](THashNode& v) {
+         v.SetWholeNumber(8);
+         v.SetRow(1, "x");
+       }},
+      {"SetWholeNumber after a table", [](THashNode& v) { v.SetWholeNumber(0); }},
       {"CopyFrom",
        [](THashNode& v) {
          auto other = THashNode::Variable("B", " 12", -1, false);
@@ -536,6 +549,28 @@ TEST(THashNode, NumberValueAlwaysReadsTheCurrentText) {
     c.apply(*n);
     EXPECT_EQ(n->NumberValue(), ToNumber(n->Value())) << c.what << ": " << n->Value();
   }
+}
+
+// A whole number's digits are written when the text is first read, and
+// whatever reads the text next sees them.
+TEST(THashNode, WholeNumberTextIsWrittenWhenRead) {
+  auto n = THashNode::Variable("A", "abc", -1, false);
+  n->SetWholeNumber(-120);
+  EXPECT_TRUE(n->HoldsUnwrittenWholeNumber());
+  EXPECT_EQ(n->NumberValue(), -120.0L);
+  EXPECT_EQ(n->Value(), "-120");
+  EXPECT_FALSE(n->HoldsUnwrittenWholeNumber());
+  n->SetWholeNumber(77);
+  EXPECT_EQ(n->Table().RowCount(), 1u);
+  EXPECT_EQ(n->Value(), "77");
+  n->SetWholeNumber(5);
+  auto copy = THashNode::Variable("B", "", -1, false);
+  copy->CopyFrom(n.get());
+  EXPECT_EQ(copy->Value(), "5");
+  n->SetWholeNumber(6);
+  n->MutableValue() += "0";
+  EXPECT_EQ(n->Value(), "60");
+  EXPECT_EQ(n->NumberValue(), 60.0L);
 }
 
 }  // namespace

@@ -37,20 +37,17 @@ void AssignByNode(THashNode& node, long long row, long long col, const std::stri
     node.RewriteTable();
 }
 
-TEST(TableTwin, AgreesWithRewritingTheText) {
-  // Cells and rows that change shape when written and read back: empty and
-  // trailing empty cells, quotes, commas and line breaks inside cells, rows
-  // wider than the rest, gaps of rows that do not exist yet.
-  const std::vector<std::string> starts = {"", "a,b\r\n\r\nc\r\n", "x", "1,,\r\n2\r\n", "\"q\"\"\",\"l\r\nm\"\r\n"};
-  const std::vector<std::string> values = {"",        "v",          "a,b",    "a,",  ",",         ",,z",
-                                           "\"x,y\"", "\"l\r\nm\"", "p\r\nq", " s ", "\" s \",t", "\"\"", "12", "xIDy"};
-  std::mt19937 random(12345);
+// Random assignments from `starts` with `values`, each checked against the
+// plain way. Columns: -2 gives no valid column, -1 the whole row.
+void AssignAtRandom(const std::vector<std::string>& starts, const std::vector<std::string>& values, int rows,
+                    int firstCol, int cols, unsigned seed) {
+  std::mt19937 random(seed);
   for (int round = 0; round < 400; ++round) {
     std::string text = starts[round % starts.size()];
     auto node = THashNode::Variable("A", text, -1, false);
     for (int step = 0; step < 25; ++step) {
-      long long row = static_cast<long long>(random() % 8) - 1;
-      long long col = static_cast<long long>(random() % 5) - 2;  // -2: no valid column, -1: whole row
+      long long row = static_cast<long long>(random() % rows) - 1;
+      long long col = static_cast<long long>(random() % cols) + firstCol;
       const std::string& value = values[random() % values.size()];
       text = AssignByText(text, row, col == -2 ? -2 : col, value);
       AssignByNode(*node, row, col, value);
@@ -60,6 +57,25 @@ TEST(TableTwin, AgreesWithRewritingTheText) {
       ASSERT_EQ(node->Table().Rows, reread.Rows) << "round " << round << " step " << step;
     }
   }
+}
+
+TEST(TableTwin, AgreesWithRewritingTheText) {
+  // Cells and rows that change shape when written and read back: empty and
+  // trailing empty cells, quotes, commas and line breaks inside cells, rows
+  // wider than the rest, gaps of rows that do not exist yet.
+  const std::vector<std::string> starts = {"", "a,b\r\n\r\nc\r\n", "x", "1,,\r\n2\r\n", "\"q\"\"\",\"l\r\nm\"\r\n"};
+  const std::vector<std::string> values = {"",           "v",      "a,b", "a,",        ",",    ",,z", "\"x,y\"",
+                                           "\"l\r\nm\"", "p\r\nq", " s ", "\" s \",t", "\"\"", "12",  "xIDy"};
+  AssignAtRandom(starts, values, 8, -2, 5, 12345);
+}
+
+// Arrays filled row by row: one column, mostly plain cells, now and then a
+// cell or row that is not plain, rows appended, replaced and skipped.
+TEST(TableTwin, OneColumnArraysAgreeWithRewritingTheText) {
+  const std::vector<std::string> starts = {"", "1\r\n2\r\n", "x", "\r\n5\r\n"};
+  const std::vector<std::string> values = {"7", "v", "12", "-3.5", "7", "v", "", " s ", "a,b", "xIDy", "\"q\""};
+  AssignAtRandom(starts, values, 12, -1, 1, 777);
+  AssignAtRandom(starts, values, 12, -1, 2, 778);
 }
 
 TEST(TableTwin, TextChangesDropTheKeptTable) {

@@ -13,6 +13,7 @@
 #include "core/textutil.h"
 #include "gui/canvas.h"
 #include "gui/colour.h"
+#include "gui/wx/canvas_view.h"
 #include "gui/wx/input_mode.h"
 #include "gui/wx/part_controls.h"
 #include "gui/wx/wx_host.h"
@@ -40,40 +41,10 @@ class MainFrame::Canvas : public wxPanel {
  private:
   void OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
+    // Beyond the canvas (while the window grows faster than the model
+    // follows) the background colour.
     MainWindow& model = host_.Model();
-    raku::Canvas& canvas = model.TheCanvas();
-    Channels back = ToChannels(model.background);
-    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle())) {
-      // Beyond the canvas (while the window grows faster than the model
-      // follows) the background colour.
-      cairo_save(cr);
-      cairo_set_source_rgb(cr, back.red / 255.0, back.green / 255.0, back.blue / 255.0);
-      cairo_paint(cr);
-      cairo_set_source_surface(cr, canvas.Surface(), 0, 0);
-      cairo_paint(cr);
-      cairo_restore(cr);
-      return;
-    }
-    // A device context without a Cairo context behind it: through a bitmap.
-    cairo_surface_t* s = canvas.Surface();
-    cairo_surface_flush(s);
-    int w = canvas.Width(), h = canvas.Height();
-    wxImage image(w, h, false);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    int stride = cairo_image_surface_get_stride(s);
-    unsigned char* out = image.GetData();
-    for (int y = 0; y < h; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-      for (int x = 0; x < w; ++x) {
-        Channels c = ToChannels(ColourOfPixel(row[x]));
-        *out++ = c.red;
-        *out++ = c.green;
-        *out++ = c.blue;
-      }
-    }
-    dc.SetBackground(wxBrush(wxColour(back.red, back.green, back.blue)));
-    dc.Clear();
-    dc.DrawBitmap(wxBitmap(image), 0, 0);
+    PaintCanvas(dc, &model.TheCanvas(), model.background, GetClientSize());
   }
 
   WxHost& host_;

@@ -1,5 +1,6 @@
-// The parts that show pictures: images, the canvas of forms, animations;
-// and the scroll bar.
+// The parts that show pictures: images and the canvas of forms (their
+// canvases, gui/part_surfaces.h), animations (their frame files); and the
+// scroll bar.
 #include <gtk/gtk.h>
 #include <wx/bitmap.h>
 #include <wx/dcbuffer.h>
@@ -14,6 +15,7 @@
 #include "gui/part_events.h"
 #include "gui/parts.h"
 #include "gui/picture_files.h"
+#include "gui/wx/canvas_view.h"
 #include "gui/wx/part_controls.h"
 #include "gui/wx/wx_host.h"
 
@@ -99,8 +101,34 @@ class PicturePanel : public wxPanel {
   wxColour background_ = *wxWHITE;
 };
 
+// An image's picture or a form's canvas: the part's canvas as it stands,
+// on the background colour beyond it.
+class CanvasPanel : public wxPanel {
+ public:
+  CanvasPanel(wxWindow* parent, int number) : wxPanel(parent, wxID_ANY), number_(number) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CanvasPanel::OnPaint, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+      e.Skip();
+      Refresh(false);
+    });
+  }
+
+ private:
+  void OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    TObjNode* part = PartNumbered(number_);
+    wxColour around = part && part->kind == kPartForm ? *wxWHITE : GetParent()->GetBackgroundColour();
+    std::uint32_t back = around.Red() | around.Green() << 8 | around.Blue() << 16;
+    if (part && part->background >= 0) back = static_cast<std::uint32_t>(part->background);
+    PaintCanvas(dc, part ? part->canvas.get() : nullptr, back, GetClientSize(), part && part->stretch);
+  }
+
+  int number_;
+};
+
 wxWindow* MakeImage(wxWindow* parent, TObjNode& part) {
-  auto* p = new PicturePanel(parent, part.number);
+  auto* p = new CanvasPanel(parent, part.number);
   BindPartClicks(p, part.number);
   return p;
 }
@@ -159,11 +187,8 @@ wxWindow* MakeAnime(wxWindow* parent, TObjNode& part) {
   return a;
 }
 
-void ShowImage(wxWindow* w, TObjNode& part) {
-  static_cast<PicturePanel*>(w)->ShowPicture(
-      part.picture, part.stretch,
-      ColourOf(part.background, part.kind == kPartForm ? *wxWHITE : w->GetParent()->GetBackgroundColour()));
-}
+// The canvas may have changed whenever the part did.
+void ShowImage(wxWindow* w, TObjNode&) { w->Refresh(false); }
 
 void ShowAnime(wxWindow* w, TObjNode& part) { static_cast<AnimePanel*>(w)->Apply(part); }
 
@@ -224,7 +249,7 @@ void PullBar(wxWindow* w, TObjNode& part) {
 
 }  // namespace
 
-wxWindow* MakePicturePanel(wxWindow* parent, int number) { return new PicturePanel(parent, number); }
+wxWindow* MakePicturePanel(wxWindow* parent, int number) { return new CanvasPanel(parent, number); }
 
 void ShowPicturePanel(wxWindow* panel, TObjNode& part) { ShowImage(panel, part); }
 
