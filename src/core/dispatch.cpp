@@ -172,6 +172,10 @@ void TRakuBase::ExecuteStatement() {
         word = node->Name;
       }
     }
+    if (!node && Parts && Parts->ClearEventStatement(*this, word)) {
+      FailOnLeftovers(word, statementPos);
+      return;
+    }
     if (!node) {
       std::string text;
       for (const auto& w : ArgStack.Items()) text += w + ",";

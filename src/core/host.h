@@ -29,7 +29,7 @@ enum class DebugChoice { Continue, LineStep, Stop };
 // The debug window's view of the running program.
 struct DebugVariable {
   std::string name, value, type;
-  int level = 0;  // -1: the system's own variables
+  int level = 0;       // -1: the system's own variables
   bool part = false;   // the word of a GUI part
   bool local = false;  // from a local scope
 };
@@ -40,7 +40,7 @@ struct DebugView {
     int kind = 0;
     std::int64_t counter = 0, limit = 0;
   };
-  std::vector<Frame> frames;             // bottom first
+  std::vector<Frame> frames;  // bottom first
   // Every variable, part and dictionary: global words, then the locals.
   std::vector<DebugVariable> variables;
   std::string focus;    // the word the window selects (SHOW)
@@ -67,6 +67,14 @@ struct FontChoice {
   std::string name;
   bool bold = false, italic = false, underline = false;
   int size = 0;  // points; 0: not set
+};
+
+// The settings of the source text editor part (Tエディタ) a settings
+// dialog shows and changes.
+struct EditorOptions {
+  bool wrap = false, editable = true;
+  std::string font;  // the font's name (Shift-JIS)
+  int size = 9;      // points
 };
 
 struct FileFilter {
@@ -157,6 +165,8 @@ class Host {
   // selection, check, position, items, active page), the model is brought
   // up to date from the control. A host without controls has nothing to do.
   virtual void PullPart(TObjNode& part) {}
+  // The window system's id of the part's window (ハンドル); 0 without one.
+  virtual std::uint64_t PartHandle(TObjNode& part) { return 0; }
 
   // ---- dialogs (begin) ----
   // Each shows a modal dialog and returns the answer, or nothing when the
@@ -192,6 +202,9 @@ class Host {
   virtual std::optional<std::string> ChooseFileToSave(const FileRequest& request) { return std::nullopt; }
   // フォルダ選択, フォルダ拡張選択: a folder path.
   virtual std::optional<std::string> ChooseFolder(const FolderRequest& request) { return std::nullopt; }
+  // The settings dialog of a source text editor part: true when confirmed,
+  // with `options` changed.
+  virtual bool EditEditorOptions(EditorOptions& options) { return false; }
   // ---- dialogs (end) ----
 
   // ---- the progress window (begin) ----

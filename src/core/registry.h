@@ -68,6 +68,10 @@ class PartAccess {
   // Whether the text is one of the property names (as written: a name such
   // as ソート is a command too, and must not be run to find the name).
   virtual bool NamesProperty(const std::string& text) = 0;
+  // A statement ending in an event property's name with no value, the part
+  // named by the word below it ("ボタン1の クリックした時"): empties that
+  // event. False when the statement is not of that form.
+  virtual bool ClearEventStatement(TRakuBase&, const std::string&) { return false; }
 };
 
 // What every module exports as rakupo_<module>_family: its family of that

@@ -99,9 +99,24 @@ void ApplyEditorSettings(TObjNode& p, const std::string& settings) {
   p.editorSettings = settings;
 }
 
-// The settings window of the component: a host without one leaves the
-// settings as they are, as a cancelled window does.
-void CmdEditorSettings(TRakuBase& r, Args& a) { EditorArgument(r, a, 0, "Tエディタ設定"); }
+// The settings window: a host without one leaves the settings as they
+// are, as a cancelled window does. The font's name is the first field of
+// the part's font description; its style and size fields stay.
+void CmdEditorSettings(TRakuBase& r, Args& a) {
+  TObjNode& p = EditorArgument(r, a, 0, "Tエディタ設定");
+  const std::string& bar = Sj("｜");
+  std::size_t cursor = 0;
+  std::string name = ReadUntil(bar, p.fontName, cursor);
+  std::string rest = p.fontName.substr(name.size());
+  EditorOptions options{p.wrap, p.editable, name, p.fontSize};
+  if (!r.host.EditEditorOptions(options)) return;
+  p.wrap = options.wrap;
+  p.editable = options.editable;
+  p.fontName = options.font + rest;
+  if (options.size > 0) p.fontSize = options.size;
+  p.editorSettings = EditorSettings(p);
+  PartChanged(r, p);
+}
 
 void CmdSaveEditorSettings(TRakuBase& r, Args& a) {
   TObjNode& p = EditorArgument(r, a, 0, "Tエディタ設定を保存");

@@ -1064,7 +1064,7 @@ std::string ReadProperty(TRakuBase& r, TObjNode& part, const std::string& proper
     case kSound:
       return text(k == kPartAnime ? part.sound : std::string());
     case kHandle:
-      return number(0);
+      return number(static_cast<std::int64_t>(r.host.PartHandle(part)));
     // 名前, 種類 and ポケット are texts, whatever was read before them.
     case kPocket:
       return text(part.pocket);
@@ -1144,6 +1144,20 @@ class WordPartAccess : public PartAccess {
   }
   bool WantsRawValue(const std::string& property) override { return TakesRawValue(PropertyNumber(property)); }
   bool NamesProperty(const std::string& text) override { return PropertyNumber(text) >= 0; }
+  bool ClearEventStatement(TRakuBase& r, const std::string& word) override {
+    int slot = EventSlotOfProperty(PropertyNumber(word));
+    // Dropped files and closing have no such statement form.
+    if (slot < kSlotGeneric || slot > kSlotMouseMove || r.ArgStack.Empty()) return false;
+    std::string name = r.ArgStack.Items().back();
+    const std::string& no = Sj("の");
+    if (EndsWithChar(name, no)) name.resize(name.size() - no.size());
+    THashNode* w = r.Words.FindAny(name, false);
+    TObjNode* part = w && w->Kind == KindObject ? PartOfWord(r, w) : nullptr;
+    if (!part) return false;
+    r.ArgStack.Pop();
+    SetProperty(r, *part, word, "");
+    return true;
+  }
 };
 
 // 設定: the part, the property and the value.

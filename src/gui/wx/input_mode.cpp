@@ -1,7 +1,7 @@
 #include "gui/wx/input_mode.h"
 
 #include <gtk/gtk.h>
-#include <wx/textctrl.h>
+#include <wx/window.h>
 
 namespace raku {
 
@@ -11,13 +11,19 @@ constexpr int kModeOpen = 1, kModeHalfKatakana = 4;
 
 }  // namespace
 
-void ApplyInputMode(wxTextCtrl* edit, int mode) {
-  auto* widget = static_cast<GtkWidget*>(edit->GetHandle());
-  // A multi-line control is a text view inside a scrolled window.
-  if (widget && GTK_IS_SCROLLED_WINDOW(widget)) widget = gtk_bin_get_child(GTK_BIN(widget));
-  if (!widget || !(GTK_IS_ENTRY(widget) || GTK_IS_TEXT_VIEW(widget))) return;
+void ApplyInputMode(wxWindow* control, int mode) {
   bool open = mode >= kModeOpen && mode <= kModeHalfKatakana;
-  g_object_set(widget, "input-purpose", open ? GTK_INPUT_PURPOSE_FREE_FORM : GTK_INPUT_PURPOSE_ALPHA, nullptr);
+  GtkInputPurpose purpose = open ? GTK_INPUT_PURPOSE_FREE_FORM : GTK_INPUT_PURPOSE_ALPHA;
+  auto* widget = static_cast<GtkWidget*>(control->GetHandle());
+  // A multi-line control is a text view inside a scrolled window; a combo
+  // box holds its entry.
+  if (widget && (GTK_IS_SCROLLED_WINDOW(widget) || GTK_IS_COMBO_BOX(widget)))
+    widget = gtk_bin_get_child(GTK_BIN(widget));
+  if (widget && (GTK_IS_ENTRY(widget) || GTK_IS_TEXT_VIEW(widget))) {
+    g_object_set(widget, "input-purpose", purpose, nullptr);
+    return;
+  }
+  if (GtkIMContext* context = control->m_imContext) g_object_set(context, "input-purpose", purpose, nullptr);
 }
 
 void EnableInputMethod(wxWindow* window, bool enabled) {

@@ -6,17 +6,20 @@
 //   input methods that follow purposes start it in direct input, and the
 //   user may still switch;
 // - open, hiragana, full-width and half-width katakana (1 to 4): free
-//   form; the input method keeps the mode the user gave it;
+//   form; the input method keeps the mode the user gave it (GTK has no
+//   purpose or hint for a kana or a character width);
 // - a window with its input method disabled (カーソル表示 0) takes keys as
 //   they are typed, with no input method in between.
 #pragma once
 
-class wxTextCtrl;
 class wxWindow;
 
 namespace raku {
 
-void ApplyInputMode(wxTextCtrl* edit, int mode);
+// The purpose of a control's text field: an entry, a text view, a combo
+// box's entry, or the input context of a window that draws its own text
+// (the source and rich text editors).
+void ApplyInputMode(wxWindow* control, int mode);
 void EnableInputMethod(wxWindow* window, bool enabled);
 
 }  // namespace raku

@@ -137,7 +137,8 @@ void ShowScroll(wxWindow* w, TObjNode&) {
 }
 
 // A frame the user moves with the mouse: a splitter along the edge it
-// stands at, a track frame anywhere. Each move is its change event.
+// stands at, a track frame anywhere. A track frame is resized by its eight
+// grips too. Each move or resize is its change event.
 class DragFrame : public wxPanel {
  public:
   DragFrame(wxWindow* parent, int number, bool track)
@@ -153,23 +154,72 @@ class DragFrame : public wxPanel {
   }
 
  private:
+  // The edges a grip under the point moves: kLeft | kTop for the top left
+  // corner and so on; 0 outside the grips.
+  enum { kLeft = 1, kRight = 2, kTop = 4, kBottom = 8 };
+  int GripAt(wxPoint p) const {
+    if (!track_) return 0;
+    wxSize s = GetClientSize();
+    auto band = [](int at, int size) {
+      int middle = (size - 5) / 2;
+      if (at >= 0 && at < 6) return 1;
+      if (at >= size - 6 && at < size) return 2;
+      if (at >= middle && at <= middle + 5) return 3;
+      return 0;
+    };
+    int bx = band(p.x, s.x), by = band(p.y, s.y);
+    if (!bx || !by || (bx == 3 && by == 3)) return 0;
+    return (bx == 1 ? kLeft : bx == 2 ? kRight : 0) | (by == 1 ? kTop : by == 2 ? kBottom : 0);
+  }
+  static wxStockCursor CursorOf(int grip) {
+    if (grip == (kLeft | kTop) || grip == (kRight | kBottom)) return wxCURSOR_SIZENWSE;
+    if (grip == (kRight | kTop) || grip == (kLeft | kBottom)) return wxCURSOR_SIZENESW;
+    if (grip == kLeft || grip == kRight) return wxCURSOR_SIZEWE;
+    if (grip == kTop || grip == kBottom) return wxCURSOR_SIZENS;
+    return wxCURSOR_SIZING;
+  }
+
   void OnDown(wxMouseEvent& e) {
     e.Skip();
     grab_ = e.GetPosition();
+    grip_ = GripAt(grab_);
+    start_ = GetRect();
+    startMouse_ = ClientToScreen(grab_);
     dragging_ = true;
     CaptureMouse();
   }
   void OnMotion(wxMouseEvent& e) {
     e.Skip();
-    if (!dragging_) return;
+    if (!dragging_) {
+      if (track_) SetCursor(wxCursor(CursorOf(GripAt(e.GetPosition()))));
+      return;
+    }
     TObjNode* part = PartNumbered(number_);
     if (!part) return;
-    wxPoint at = GetPosition() + e.GetPosition() - grab_;
-    if (!track_) at.y = GetPosition().y;  // a splitter moves across its edge only
-    if (at == GetPosition()) return;
-    part->left = at.x;
-    part->top = at.y;
-    Move(at);
+    wxRect to = GetRect();
+    if (grip_) {
+      wxPoint d = ClientToScreen(e.GetPosition()) - startMouse_;
+      to = start_;
+      if (grip_ & kLeft) to.x += d.x, to.width -= d.x;
+      if (grip_ & kRight) to.width += d.x;
+      if (grip_ & kTop) to.y += d.y, to.height -= d.y;
+      if (grip_ & kBottom) to.height += d.y;
+    } else {
+      to.SetPosition(GetPosition() + e.GetPosition() - grab_);
+      if (!track_) to.y = GetPosition().y;  // a splitter moves across its edge only
+    }
+    // The frame is never smaller than 10 by 10 when its change is told.
+    if (track_) {
+      to.width = std::max(to.width, 10);
+      to.height = std::max(to.height, 10);
+    }
+    if (to == GetRect()) return;
+    part->left = to.x;
+    part->top = to.y;
+    part->width = to.width;
+    part->height = to.height;
+    SetSize(to);
+    Refresh();
     QueueChange(number_);
   }
   void OnUp(wxMouseEvent& e) {
@@ -199,7 +249,9 @@ class DragFrame : public wxPanel {
   int number_;
   bool track_;
   bool dragging_ = false;
-  wxPoint grab_;
+  int grip_ = 0;
+  wxPoint grab_, startMouse_;
+  wxRect start_;
 };
 
 wxWindow* MakeSplitter(wxWindow* parent, TObjNode& part) { return new DragFrame(parent, part.number, false); }

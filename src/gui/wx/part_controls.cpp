@@ -7,6 +7,8 @@
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <map>
 
 #include "base/encoding.h"
@@ -17,6 +19,7 @@
 #include "gui/part_events.h"
 #include "gui/part_properties.h"
 #include "gui/parts.h"
+#include "gui/wx/input_mode.h"
 #include "gui/wx/wx_host.h"
 #include "gui/wx/wx_text.h"
 
@@ -38,6 +41,9 @@ struct Applied {
   bool topmost = false;
   std::string font;  // the font description last given to the control
   std::uint32_t colour = 0;
+  int ime = 0;     // 0: the toolkit's own purpose, as a new control has it
+  int corner = 0;  // the rounded corners, for the size they were cut at
+  wxSize shaped;
 };
 std::map<int, Applied>& AppliedOf() {
   static std::map<int, Applied> applied;
@@ -77,12 +83,14 @@ wxWindow* ClientOf(wxWindow* w, int page) {
   return w;
 }
 
+bool OneOfKinds(int kind, std::initializer_list<int> kinds) {
+  return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
 // The kinds that show text in a font of the script's choosing.
 bool HasFont(int kind) {
-  for (int k : {kPartButton, kPartEdit, kPartCombo, kPartList, kPartMemo, kPartGrid, kPartLabel, kPartCheck, kPartRich,
-                kPartEditor, kPartRadio})
-    if (k == kind) return true;
-  return false;
+  return OneOfKinds(kind, {kPartButton, kPartEdit, kPartCombo, kPartList, kPartMemo, kPartGrid, kPartLabel, kPartCheck,
+                           kPartRich, kPartEditor, kPartRadio});
 }
 
 // The part's font as a description "name｜style｜size": the name and style
@@ -112,6 +120,14 @@ void ShowFont(wxWindow* w, TObjNode& part, Applied& applied) {
     w->SetForegroundColour(wxColour(c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF));
     applied.colour = part.fontColour;
   }
+}
+
+// The rounded corners are cut again when the window's size changed.
+void ShowShape(wxWindow* w, const TObjNode& part, Applied& applied) {
+  if (part.roundCorner == applied.corner && (part.roundCorner == 0 || w->GetSize() == applied.shaped)) return;
+  ShapePart(w, part.roundCorner);
+  applied.corner = part.roundCorner;
+  applied.shaped = w->GetSize();
 }
 
 // A part aligned in its parent (レイアウト) takes the edge or the whole of
@@ -164,6 +180,11 @@ void ShowCommon(wxWindow* w, TObjNode& part) {
 
   Applied& applied = AppliedOf()[part.number];
   if (HasFont(part.kind)) ShowFont(w, part, applied);
+  ShowShape(w, part, applied);
+  if (part.ime != applied.ime && OneOfKinds(part.kind, {kPartEdit, kPartMemo, kPartCombo, kPartEditor, kPartRich})) {
+    ApplyInputMode(w, part.ime);
+    applied.ime = part.ime;
+  }
   if (part.kind == kPartForm) {
     if (applied.topmost != part.topmost) {
       gtk_window_set_keep_above(GTK_WINDOW(w->GetHandle()), part.topmost);
@@ -314,6 +335,7 @@ void WxHost::PartChanged(TObjNode& part) {
   RegisterPartControls(*this);
   if (part.number == 0) {
     Model().Changed();
+    if (wxWindow* frame = ControlOf(0)) ShowShape(frame, part, AppliedOf()[0]);
     return;
   }
   if (part.kind == kPartMenu || part.kind == kPartPopup) {

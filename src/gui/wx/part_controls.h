@@ -86,6 +86,11 @@ void ReleaseMenuPart(TObjNode& part);
 wxWindow* MakePicturePanel(wxWindow* parent, int number);
 void ShowPicturePanel(wxWindow* panel, TObjNode& part);
 
+// Clips the control's window to a rectangle whose corners are quarters of
+// a corner×corner ellipse (0: the whole rectangle again); false where the
+// toolkit cannot shape it.
+bool ShapePart(wxWindow* control, int corner);
+
 // Opens the pop-up menu of this name over a control (right click).
 void OpenPopupMenu(wxWindow* over, const std::string& popupName);
 

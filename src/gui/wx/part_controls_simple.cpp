@@ -173,6 +173,12 @@ void ShowCheck(wxWindow* w, TObjNode& part) {
   auto* c = static_cast<wxCheckBox*>(w);
   c->SetLabel(ToWx(part.text));
   c->SetValue(part.checked);
+  // GTK draws a check box no lower than its indicator with its padding
+  // (more than the 17 pixels a check box is made with): the control takes
+  // that height about the same middle, the part keeps its own.
+  int least = 0;
+  gtk_widget_get_preferred_height(static_cast<GtkWidget*>(c->GetHandle()), &least, nullptr);
+  if (least > part.height) c->SetSize(part.left, part.top - (least - part.height) / 2, part.width, least);
 }
 
 void PullCheck(wxWindow* w, TObjNode& part) { part.checked = static_cast<wxCheckBox*>(w)->GetValue(); }

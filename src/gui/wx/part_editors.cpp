@@ -3,6 +3,7 @@
 #include <wx/richtext/richtextctrl.h>
 #include <wx/stc/stc.h>
 
+#include "gui/fonts.h"
 #include "gui/part_events.h"
 #include "gui/parts.h"
 #include "gui/wx/part_controls.h"
@@ -82,11 +83,58 @@ wxWindow* MakeRichEditor(wxWindow* parent, TObjNode& part) {
   return e;
 }
 
-// The colour given to a selection, shown on its characters.
-void ShowRun(wxRichTextCtrl* e, const TObjNode& part, const TObjNode::Run& run) {
+wxColour ColourOf(std::uint32_t c) { return wxColour(c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF); }
+
+// A run's font as the control takes it.
+wxTextAttr RunStyle(const TObjNode::Run& run) {
+  ResolvedFont f = ResolveFontDescription(run.font, "9");
   wxTextAttr style;
-  style.SetTextColour(wxColour(run.colour & 0xFF, run.colour >> 8 & 0xFF, run.colour >> 16 & 0xFF));
-  e->SetStyle(CharsOfBytes(part.text, run.start), CharsOfBytes(part.text, run.start + run.length), style);
+  style.SetFontFaceName(wxString::FromUTF8(f.family));
+  style.SetFontPointSize(static_cast<int>(f.points + 0.5));
+  style.SetFontWeight(f.bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+  style.SetFontStyle(f.italic ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL);
+  style.SetFontUnderlined(f.underline);
+  style.SetTextColour(ColourOf(run.colour));
+  return style;
+}
+
+bool SameLook(const wxTextAttr& a, const wxTextAttr& b) {
+  return a.GetFontFaceName() == b.GetFontFaceName() && a.GetFontSize() == b.GetFontSize() &&
+         a.GetFontWeight() == b.GetFontWeight() && a.GetFontStyle() == b.GetFontStyle() &&
+         a.GetFontUnderlined() == b.GetFontUnderlined() && a.GetTextColour() == b.GetTextColour();
+}
+
+// The font and colour given to a selection, shown on its characters.
+void ShowRun(wxRichTextCtrl* e, const TObjNode& part, const TObjNode::Run& run) {
+  e->SetStyle(CharsOfBytes(part.text, run.start), CharsOfBytes(part.text, run.start + run.length), RunStyle(run));
+}
+
+// The runs as the control now holds them: the user's typing moves them and
+// may delete them. A stretch of characters in one of the runs' looks is a
+// run of that look, with the script's own font description.
+void PullRuns(wxRichTextCtrl* e, TObjNode& part) {
+  std::vector<std::pair<wxTextAttr, TObjNode::Run>> looks;
+  for (const auto& run : part.runs) looks.emplace_back(RunStyle(run), run);
+  std::vector<TObjNode::Run> runs;
+  long chars = e->GetLastPosition();
+  int open = -1;
+  std::size_t from = 0;
+  for (long i = 0; i <= chars; ++i) {
+    int look = -1;
+    wxTextAttr at;
+    if (i < chars && e->GetStyle(i, at))
+      for (std::size_t k = looks.size(); k-- > 0;)
+        if (SameLook(at, looks[k].first)) {
+          look = static_cast<int>(k);
+          break;
+        }
+    if (look == open) continue;
+    std::size_t here = BytesOfChars(part.text, i);
+    if (open >= 0) runs.push_back({from, here - from, looks[open].second.font, looks[open].second.colour});
+    open = look;
+    from = here;
+  }
+  part.runs = std::move(runs);
 }
 
 void ShowRichEditor(wxWindow* w, TObjNode& part) {
@@ -113,6 +161,7 @@ void PullRichEditor(wxWindow* w, TObjNode& part) {
   if (from < 0 || to < 0) from = to = e->GetInsertionPoint();
   part.selStart = BytesOfChars(part.text, from);
   part.selLength = BytesOfChars(part.text, to) - part.selStart;
+  if (!part.runs.empty()) PullRuns(e, part);
 }
 
 }  // namespace

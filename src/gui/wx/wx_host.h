@@ -73,6 +73,7 @@ class WxHost : public Host {
   std::optional<std::vector<std::string>> ChooseFilesToOpen(const FileRequest& request) override;
   std::optional<std::string> ChooseFileToSave(const FileRequest& request) override;
   std::optional<std::string> ChooseFolder(const FolderRequest& request) override;
+  bool EditEditorOptions(EditorOptions& options) override;
   void OpenProgress(const std::string& message, std::function<void()> stop) override;
   void SetProgress(std::int64_t done, std::int64_t total) override;
   void SetProgressMessage(const std::string& message) override;
@@ -102,6 +103,7 @@ class WxHost : public Host {
   // part_controls.cpp: the model shown in the control, and read back.
   void PartChanged(TObjNode& part) override;
   void PullPart(TObjNode& part) override;
+  std::uint64_t PartHandle(TObjNode& part) override;
   // The control of a part (part 0: the main window); null when it has none.
   wxWindow* ControlOf(int number);
 

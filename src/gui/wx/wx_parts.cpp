@@ -1,5 +1,7 @@
 // The controls of the GUI parts: each kind registers how its control is
 // made; the host keeps the control of each part by the part's number.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <wx/window.h>
 
 #include <map>
@@ -58,6 +60,21 @@ void WxHost::ReleasePart(TObjNode& part) {
   it->second->Hide();
   it->second->Destroy();
   controls_.erase(it);
+}
+
+// The X window of the control: a panel's own (inside its border), a
+// top-level window's, or (for a native control without a window of its
+// own, such as a button) the window of what it stands on. GDK makes it a
+// native window on the first request, so another program can address it.
+std::uint64_t WxHost::PartHandle(TObjNode& part) {
+  wxWindow* control = ControlOf(part.number);
+  if (!control) return 0;
+  auto* widget = static_cast<GtkWidget*>(control->GetHandle());
+  if (!widget) return 0;
+  if (!gtk_widget_get_realized(widget)) gtk_widget_realize(widget);
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (!window || !GDK_IS_X11_WINDOW(window)) return 0;
+  return gdk_x11_window_get_xid(window);
 }
 
 wxWindow* WxHost::ControlOf(int number) {
