@@ -3,6 +3,7 @@
 // asks for slot i as a value, a number or the raw text.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ class Args {
   long double Number(std::size_t i);
   // Truncated toward zero.
   std::int64_t Int(std::size_t i);
+  // When slot i names a variable that holds a whole number whose digits
+  // are not written yet (a loop's counter, a sum): that number, the types
+  // set as Text would set them. Its text would be just those digits, so a
+  // handler reading a number need not write and read them.
+  std::optional<std::int64_t> KnownWholeNumber(std::size_t i);
   const std::string& Type() const { return type_; }
   // The first argument was left out and "それ" stands in its place.
   bool Omitted() const { return omitted_; }

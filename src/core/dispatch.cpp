@@ -393,7 +393,7 @@ std::string Args::Text(std::size_t i) {
   if (hints_ && i < words_.size()) {
     const ArgHint& hint = hints_[i];
     if (hint.form == ArgHint::Number) {
-      r_.ValueType = "e";
+      SetTypeLetter(r_.ValueType, 'e');
       type_ = r_.ValueType;
       return words_[i];
     }
@@ -401,7 +401,7 @@ std::string Args::Text(std::size_t i) {
       // As the term reader reads a plain word that names a variable.
       THashNode* n = r_.Words.FindRemembered(hint.lookup, words_[i], false);
       if (n && n->Kind == KindVariable) {
-        r_.ValueType = TypeLetterOf(n->Info);
+        SetTypeLetterOf(r_.ValueType, n->Info);
         type_ = r_.ValueType;
         return n->Value();
       }
@@ -412,7 +412,19 @@ std::string Args::Text(std::size_t i) {
   return v;
 }
 
-long double Args::Number(std::size_t i) { return ToNumber(Text(i)); }
+std::optional<std::int64_t> Args::KnownWholeNumber(std::size_t i) {
+  if (!hints_ || i >= words_.size() || hints_[i].form != ArgHint::Name) return std::nullopt;
+  THashNode* n = r_.Words.FindRemembered(hints_[i].lookup, words_[i], false);
+  if (!n || n->Kind != KindVariable || !n->HoldsUnwrittenWholeNumber()) return std::nullopt;
+  SetTypeLetterOf(r_.ValueType, n->Info);
+  type_ = r_.ValueType;
+  return static_cast<std::int64_t>(n->NumberValue());
+}
+
+long double Args::Number(std::size_t i) {
+  if (auto known = KnownWholeNumber(i)) return static_cast<long double>(*known);
+  return ToNumber(Text(i));
+}
 
 std::int64_t Args::Int(std::size_t i) { return TruncInt(Number(i)); }
 
@@ -420,13 +432,23 @@ std::int64_t Args::Int(std::size_t i) { return TruncInt(Number(i)); }
 
 void TRakuBase::SetResult(std::string value, std::string_view type) {
   ResultWord->SetValue(std::move(value));
-  ResultWord->Info = std::string(type);
-  ValueType = std::string(type);
+  ResultWord->Info.assign(type);
+  ValueType.assign(type);
 }
 
 void TRakuBase::SetResultNumber(long double x) { SetResult(NumberText(x), "e"); }
 
-void TRakuBase::SetResultInt(std::int64_t x) { SetResult(IntText(x), "e"); }
+void TRakuBase::SetResultInt(std::int64_t x) {
+  // Below 10^15 the digits are the number's own text: kept unwritten.
+  constexpr std::int64_t kExact = 999999999999999;
+  if (x < -kExact || x > kExact) {
+    SetResult(IntText(x), "e");
+    return;
+  }
+  ResultWord->SetWholeNumber(x);
+  SetTypeLetter(ResultWord->Info, 'e');
+  SetTypeLetter(ValueType, 'e');
+}
 
 // ---- assignment
 

@@ -1,13 +1,18 @@
 // Argument readings shared by the string families.
-#include "core/args.h"
-#include "base/numbers.h"
-#include "core/raku.h"
-#include "base/sjis.h"
 #include "text/string_args.h"
+
+#include "base/numbers.h"
+#include "base/sjis.h"
+#include "core/args.h"
+#include "core/raku.h"
 
 namespace raku {
 
-std::int64_t IntArg(Args& a, std::size_t i, std::int64_t fallback) { return IntOfText(a.Text(i), fallback); }
+std::int64_t IntArg(Args& a, std::size_t i, std::int64_t fallback) {
+  // A counter's digits read back strictly as the number itself.
+  if (auto known = a.KnownWholeNumber(i)) return *known;
+  return IntOfText(a.Text(i), fallback);
+}
 
 std::int64_t IntOfText(std::string_view text, std::int64_t fallback) {
   std::string_view s = TrimBlank(text);
@@ -17,10 +22,14 @@ std::int64_t IntOfText(std::string_view text, std::int64_t fallback) {
   std::uint32_t v = 0;
   for (char c : s.substr(1)) {
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else return fallback;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else
+      return fallback;
     v = v * 16 + static_cast<std::uint32_t>(d);
   }
   return static_cast<std::int32_t>(v);
