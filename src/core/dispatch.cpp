@@ -485,6 +485,7 @@ void TRakuBase::Assign(const std::string& target, const char*& p) {
   }
   if (!target.empty() && (target[0] == '"' || target[0] == '`' || target[0] == '@'))
     FailText(Text(Msg::BadSyntax, {target + Sj("の代入文")}) + Text(Msg::AssignForm));
+  const char* valuePlace = p;
   // Kept while the value is read: the text may hold places whose readings
   // are kept too.
   const std::shared_ptr<const std::string> keptText = TrimmedRestOfStatement(p);
@@ -550,7 +551,7 @@ void TRakuBase::Assign(const std::string& target, const char*& p) {
     type = "s";
   }
 
-  THashNode* node = Words.FindAny(name, false);
+  THashNode* node = hash == std::string::npos ? FindAssignmentTarget(valuePlace, name) : Words.FindAny(name, false);
   if (!node) node = NewVariable(name);
   StoreWhole(node, name, std::move(value), type);
 }

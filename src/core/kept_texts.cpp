@@ -25,10 +25,6 @@ struct Kept {
   std::shared_ptr<const T> text;
 };
 
-// Whether the text at p starts with `source` (a shorter text ends at its
-// NUL, which no source holds).
-bool StandsAt(const char* p, const std::string& source) { return std::strncmp(p, source.data(), source.size()) == 0; }
-
 bool OneLine(const char* from, const char* to) {
   return std::find_if(from, to, [](char c) { return c == '\r' || c == '\n' || c == '\0'; }) == to;
 }
@@ -78,7 +74,7 @@ template <class T, class Read>
 std::shared_ptr<const T> ReadKept(std::unordered_map<const char*, Kept<T>>& kept, const char*& p, Read read) {
   const char* start = p;
   if (PlanCacheEnabled()) {
-    if (auto it = kept.find(start); it != kept.end() && StandsAt(start, it->second.source)) {
+    if (auto it = kept.find(start); it != kept.end() && SameStatementText(start, it->second.source)) {
       p += it->second.source.size();
       return it->second.text;
     }
@@ -97,6 +93,12 @@ class KeptTexts {
  public:
   std::unordered_map<const char*, Kept<std::string>> rests;
   std::unordered_map<const char*, Kept<std::vector<std::string>>> argumentLists;
+  // The lookup of an assignment's target, by the place of its value.
+  struct Target {
+    std::string name;
+    THashRaku::Remembered lookup;
+  };
+  std::unordered_map<const char*, Target> targets;
 };
 
 std::shared_ptr<const std::string> TRakuBase::TrimmedRestOfStatement(const char*& p) {
@@ -108,6 +110,17 @@ std::shared_ptr<const std::vector<std::string>> TRakuBase::ArgumentListAt(const 
   if (!keptTexts_) keptTexts_ = std::make_shared<KeptTexts>();
   return ReadKept(keptTexts_->argumentLists, p,
                   [&](const char*& q) { return SplitArgumentList(*this, ReadParenthesised(q)); });
+}
+
+THashNode* TRakuBase::FindAssignmentTarget(const char* place, const std::string& name) {
+  if (!PlanCacheEnabled()) return Words.FindAny(name, false);
+  if (!keptTexts_) keptTexts_ = std::make_shared<KeptTexts>();
+  auto& targets = keptTexts_->targets;
+  if (targets.size() >= kMaxEntries && !targets.count(place)) targets.clear();
+  KeptTexts::Target& t = targets[place];
+  // A lookup kept for another name (another text at this place) starts anew.
+  if (t.name != name) t = KeptTexts::Target{name, {}};
+  return Words.FindRemembered(t.lookup, name, false);
 }
 
 }  // namespace raku

@@ -323,6 +323,9 @@ class TRakuBase {
   // The argument list of name(...) at p (standing on "("), split at its
   // commas; p moves past the ")".
   std::shared_ptr<const std::vector<std::string>> ArgumentListAt(const char*& p);
+  // Words.FindAny(name, false) for the target of the assignment whose value
+  // stands at `place`, kept there while it holds.
+  THashNode* FindAssignmentTarget(const char* place, const std::string& name);
   std::string ReadParenthesised(const char*& p);
   void HandleLineEnd(const char*& p);
   bool ReadLinePrefix(const char*& p);
