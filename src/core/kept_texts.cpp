@@ -4,6 +4,7 @@
 // for one-line texts, whose reading moves no line number; the values read
 // from the texts are never kept.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -99,6 +100,9 @@ class KeptTexts {
     THashRaku::Remembered lookup;
   };
   std::unordered_map<const char*, Target> targets;
+  // The lookups of the words the term reader reads, by place: one with the
+  // name as written, one with its okurigana stripped.
+  std::unordered_map<const char*, std::array<Target, 2>> terms;
 };
 
 std::shared_ptr<const std::string> TRakuBase::TrimmedRestOfStatement(const char*& p) {
@@ -121,6 +125,18 @@ THashNode* TRakuBase::FindAssignmentTarget(const char* place, const std::string&
   // A lookup kept for another name (another text at this place) starts anew.
   if (t.name != name) t = KeptTexts::Target{name, {}};
   return Words.FindRemembered(t.lookup, name, false);
+}
+
+THashNode* TRakuBase::FindTermWord(const char* place, std::string_view word, bool normalise) {
+  if (!PlanCacheEnabled()) return Words.FindAny(word, normalise);
+  if (!keptTexts_) keptTexts_ = std::make_shared<KeptTexts>();
+  auto& terms = keptTexts_->terms;
+  if (terms.size() >= kMaxEntries && !terms.count(place)) terms.clear();
+  KeptTexts::Target& t = terms[place][normalise ? 1 : 0];
+  // Texts read once (an argument evaluated from a copy) reuse addresses: the
+  // name decides whether the kept lookup is this word's.
+  if (t.name != word) t = KeptTexts::Target{std::string(word), {}};
+  return Words.FindRemembered(t.lookup, word, normalise);
 }
 
 }  // namespace raku

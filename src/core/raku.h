@@ -326,6 +326,9 @@ class TRakuBase {
   // Words.FindAny(name, false) for the target of the assignment whose value
   // stands at `place`, kept there while it holds.
   THashNode* FindAssignmentTarget(const char* place, const std::string& name);
+  // Words.FindAny(word, normalise) for a word the term reader reads at
+  // `place`, kept there while it holds.
+  THashNode* FindTermWord(const char* place, std::string_view word, bool normalise);
   std::string ReadParenthesised(const char*& p);
   void HandleLineEnd(const char*& p);
   bool ReadLinePrefix(const char*& p);

@@ -133,7 +133,7 @@ std::string TRakuBase::ReadTerm(const char*& p) {
     return word;
   }
   if (*p == '(') {
-    if (THashNode* fn = Words.FindAny(word, true);
+    if (THashNode* fn = FindTermWord(start, word, true);
         fn && (fn->Kind == KindCommand || fn->Kind == KindLabel || fn->Kind == KindDll))
       return FunctionCallTerm(fn, p);
   }
@@ -142,7 +142,7 @@ std::string TRakuBase::ReadTerm(const char*& p) {
     if (THashNode* owner = Words.FindAny(std::string_view(word).substr(0, word.size() - kNo.size()), false))
       return MemberAccess(owner, p);
   }
-  THashNode* n = Words.FindAny(word, false);
+  THashNode* n = FindTermWord(start, word, false);
   if (!n) {
     if (MistakeWarnings()) Caution(Text(Msg::UnknownWordAsValue, {word}));
     SetTypeLetter(ValueType, 's');
