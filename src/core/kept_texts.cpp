@@ -116,27 +116,34 @@ std::shared_ptr<const std::vector<std::string>> TRakuBase::ArgumentListAt(const 
                   [&](const char*& q) { return SplitArgumentList(*this, ReadParenthesised(q)); });
 }
 
+namespace {
+
+template <class Map>
+typename Map::mapped_type& EntryAt(Map& map, const char* place) {
+  if (map.size() >= kMaxEntries && !map.count(place)) map.clear();
+  return map[place];
+}
+
+// The kept lookup of `name`. Texts read once (an argument evaluated from a
+// copy) reuse addresses, and a place may hold another text: the name decides
+// whether the kept lookup is this word's, and one kept for another starts anew.
+THashNode* LookUpKept(THashRaku& words, KeptTexts::Target& t, std::string_view name, bool normalise) {
+  if (t.name != name) t = KeptTexts::Target{std::string(name), {}};
+  return words.FindRemembered(t.lookup, name, normalise);
+}
+
+}  // namespace
+
 THashNode* TRakuBase::FindAssignmentTarget(const char* place, const std::string& name) {
   if (!PlanCacheEnabled()) return Words.FindAny(name, false);
   if (!keptTexts_) keptTexts_ = std::make_shared<KeptTexts>();
-  auto& targets = keptTexts_->targets;
-  if (targets.size() >= kMaxEntries && !targets.count(place)) targets.clear();
-  KeptTexts::Target& t = targets[place];
-  // A lookup kept for another name (another text at this place) starts anew.
-  if (t.name != name) t = KeptTexts::Target{name, {}};
-  return Words.FindRemembered(t.lookup, name, false);
+  return LookUpKept(Words, EntryAt(keptTexts_->targets, place), name, false);
 }
 
 THashNode* TRakuBase::FindTermWord(const char* place, std::string_view word, bool normalise) {
   if (!PlanCacheEnabled()) return Words.FindAny(word, normalise);
   if (!keptTexts_) keptTexts_ = std::make_shared<KeptTexts>();
-  auto& terms = keptTexts_->terms;
-  if (terms.size() >= kMaxEntries && !terms.count(place)) terms.clear();
-  KeptTexts::Target& t = terms[place][normalise ? 1 : 0];
-  // Texts read once (an argument evaluated from a copy) reuse addresses: the
-  // name decides whether the kept lookup is this word's.
-  if (t.name != word) t = KeptTexts::Target{std::string(word), {}};
-  return Words.FindRemembered(t.lookup, word, normalise);
+  return LookUpKept(Words, EntryAt(keptTexts_->terms, place)[normalise ? 1 : 0], word, normalise);
 }
 
 }  // namespace raku
