@@ -17,6 +17,17 @@ namespace {
 // ---- Tエディタ. Scintilla counts UTF-8 bytes; the model counts Shift-JIS
 // bytes: both go through characters.
 
+// An editor's text as the control now holds it: the script's own changes
+// arrive here too, so only a new text is news (kept for undo, then the
+// change event).
+void TakeTypedText(int n, std::string text) {
+  TObjNode* p = PartNumbered(n);
+  if (!p || text == p->text) return;
+  p->undo.push_back(p->text);
+  p->text = std::move(text);
+  QueueChange(n);
+}
+
 wxWindow* MakeSourceEditor(wxWindow* parent, TObjNode& part) {
   auto* e = new wxStyledTextCtrl(parent, wxID_ANY);
   e->SetEOLMode(wxSTC_EOL_LF);
@@ -26,14 +37,7 @@ wxWindow* MakeSourceEditor(wxWindow* parent, TObjNode& part) {
   int n = part.number;
   e->Bind(wxEVT_STC_CHANGE, [n, e](wxStyledTextEvent& ev) {
     ev.Skip();
-    TObjNode* p = PartNumbered(n);
-    if (!p) return;
-    // The script's own changes arrive here too: only a new text is news.
-    std::string text = LinesFromWx(e->GetText());
-    if (text == p->text) return;
-    p->undo.push_back(p->text);
-    p->text = text;
-    QueueChange(n);
+    TakeTypedText(n, LinesFromWx(e->GetText()));
   });
   // A notch of the wheel is one line.
   e->Bind(wxEVT_MOUSEWHEEL, [e](wxMouseEvent& ev) { e->LineScroll(0, ev.GetWheelRotation() < 0 ? 1 : -1); });
@@ -72,13 +76,7 @@ wxWindow* MakeRichEditor(wxWindow* parent, TObjNode& part) {
   int n = part.number;
   e->Bind(wxEVT_TEXT, [n, e](wxCommandEvent& ev) {
     ev.Skip();
-    TObjNode* p = PartNumbered(n);
-    if (!p) return;
-    std::string text = LinesFromWx(e->GetValue());
-    if (text == p->text) return;
-    p->undo.push_back(p->text);
-    p->text = text;
-    QueueChange(n);
+    TakeTypedText(n, LinesFromWx(e->GetValue()));
   });
   return e;
 }
