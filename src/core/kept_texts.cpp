@@ -127,7 +127,8 @@ typename Map::mapped_type& EntryAt(Map& map, const char* place) {
 // The kept lookup of `name`. Texts read once (an argument evaluated from a
 // copy) reuse addresses, and a place may hold another text: the name decides
 // whether the kept lookup is this word's, and one kept for another starts anew.
-THashNode* LookUpKept(THashRaku& words, KeptTexts::Target& t, std::string_view name, bool normalise) {
+[[gnu::always_inline]] inline THashNode* LookUpKept(THashRaku& words, KeptTexts::Target& t, std::string_view name,
+                                                    bool normalise) {
   if (t.name != name) t = KeptTexts::Target{std::string(name), {}};
   return words.FindRemembered(t.lookup, name, normalise);
 }
