@@ -14,6 +14,11 @@ struct ArgHint {
     Name,    // one plain word: a variable's value when it names one
   };
   Form form = Any;
+  // A Number: what it reads as, and, for plain digits of fewer than 16,
+  // that whole number (a text read strictly as an integer gives the same).
+  long double number = 0;
+  bool wholeKnown = false;
+  std::int64_t whole = 0;
   // A Name's lookup, kept while it holds.
   mutable THashRaku::Remembered lookup;
 };

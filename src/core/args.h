@@ -40,9 +40,10 @@ class Args {
   // Truncated toward zero.
   std::int64_t Int(std::size_t i);
   // When slot i names a variable that holds a whole number whose digits
-  // are not written yet (a loop's counter, a sum): that number, the types
-  // set as Text would set them. Its text would be just those digits, so a
-  // handler reading a number need not write and read them.
+  // are not written yet (a loop's counter, a sum), or is a literal of plain
+  // digits: that number, the types set as Text would set them. Its text
+  // would be just those digits, so a handler reading a number need not
+  // write and read them.
   std::optional<std::int64_t> KnownWholeNumber(std::size_t i);
   const std::string& Type() const { return type_; }
   // The first argument was left out and "それ" stands in its place.

@@ -56,6 +56,26 @@ Op OpOf(std::string_view t) {
 
 bool IsComparisonOp(Op op) { return op >= Op::Eq && op <= Op::NumEq; }
 
+// Whether comparison `op` holds for a comparison result (-1, 0, 1).
+bool ComparisonHolds(Op op, int cmp) {
+  switch (op) {
+    case Op::Eq:
+    case Op::TextEq:
+    case Op::NumEq:
+      return cmp == 0;
+    case Op::Ne:
+      return cmp != 0;
+    case Op::Lt:
+      return cmp < 0;
+    case Op::Gt:
+      return cmp > 0;
+    case Op::Ge:
+      return cmp >= 0;
+    default:
+      return cmp <= 0;
+  }
+}
+
 struct ExpressionPlan;
 
 // What the calculator found at one place of an expression text, kept when
@@ -371,20 +391,7 @@ class Calculator {
         int c = StrOf(l).compare(StrOf(rv));  // std::string compares bytes as unsigned
         cmp = c < 0 ? -1 : (c > 0 ? 1 : 0);
       }
-      bool result;
-      if (op == Op::Eq || op == Op::TextEq || op == Op::NumEq)
-        result = cmp == 0;
-      else if (op == Op::Ne)
-        result = cmp != 0;
-      else if (op == Op::Lt)
-        result = cmp < 0;
-      else if (op == Op::Gt)
-        result = cmp > 0;
-      else if (op == Op::Ge)
-        result = cmp >= 0;
-      else
-        result = cmp <= 0;
-      SetNumber(l, result ? 1 : 0);
+      SetNumber(l, ComparisonHolds(op, cmp) ? 1 : 0);
     }
     return l;
   }
@@ -481,6 +488,14 @@ class Calculator {
   // its text, or a text that is not empty.
   static bool Holds(TRakuBase& r, const std::string& text) {
     std::shared_ptr<ExpressionPlan> plan = PlanCacheEnabled() ? PlanFor(text) : nullptr;
+    if (plan) {
+      int known;
+      {
+        NestGuard level(r, NestGuard::Calculation);
+        known = PlainComparison(r, *plan);
+      }
+      if (known >= 0) return known == 1;
+    }
     TStrNum v = EvaluateOperand(r, plan ? plan->text : text, plan.get());
     if (v.Kind != 1) return !v.Str.empty();
     // A whole number below 10^15 is its own text; anything else is rounded
@@ -490,6 +505,58 @@ class Calculator {
   }
 
  private:
+  // One term of a plain comparison as Operand() would give it; false when
+  // the term reader would have to read it.
+  static bool PlainTerm(TRakuBase& r, PlannedToken& t, TStrNum& v) {
+    if (t.shape == PlannedToken::Number) {
+      v.Kind = 1;
+      v.Num = t.number;
+      v.Str = t.text;
+      return true;
+    }
+    if (t.shape != PlannedToken::Word) return false;
+    THashNode* n = r.Words.FindRemembered(t.lookup, t.text, false);
+    if (!n || n->Kind != KindVariable) return false;
+    v.Kind = TypeLetterCharOf(n->Info) == 'e' ? 1 : 0;
+    v.Num = n->NumberValue();
+    v.Str = n->Value();
+    return true;
+  }
+
+  // A condition that is one comparison of two plain terms ("N<2", "I>=J"),
+  // once its plan knows all three tokens: 1 or 0 as the levels would decide
+  // it (a comparison is a whole number, and so its own text), -1 when the
+  // expression is anything else or a term is no plain value now.
+  static int PlainComparison(TRakuBase& r, ExpressionPlan& plan) {
+    if (plan.tokens.size() != 3) return -1;
+    const char* text = plan.text.c_str();
+    auto skip = [&](std::size_t at) {
+      while (IsSeparator(static_cast<unsigned char>(text[at]))) ++at;
+      return at;
+    };
+    std::size_t at = skip(0);
+    if (plan.tokenAt[at] != 0) return -1;
+    at = skip(plan.tokens[0].end);
+    if (plan.tokenAt[at] != 1) return -1;
+    const Op op = plan.tokens[1].op;
+    if (plan.tokens[1].shape != PlannedToken::Operator || !IsComparisonOp(op)) return -1;
+    at = skip(plan.tokens[1].end);
+    if (plan.tokenAt[at] != 2) return -1;
+    if (text[skip(plan.tokens[2].end)] != '\0') return -1;
+    TStrNum l, rv;
+    if (!PlainTerm(r, plan.tokens[0], l) || !PlainTerm(r, plan.tokens[2], rv)) return -1;
+    bool numeric = (rv.Kind == 1 || op == Op::NumEq) && op != Op::TextEq;
+    int cmp;
+    if (numeric) {
+      cmp = l.Num < rv.Num ? -1 : (l.Num > rv.Num ? 1 : 0);
+    } else {
+      int c = l.Str.compare(rv.Str);
+      cmp = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    SetTypeLetter(r.ValueType, 'e');
+    return ComparisonHolds(op, cmp) ? 1 : 0;
+  }
+
   // The calculated value: a number (Kind 1) with Num, or a text with Str.
   static TStrNum EvaluateOperand(TRakuBase& r, const std::string& text, ExpressionPlan* plan) {
     NestGuard level(r, NestGuard::Calculation);

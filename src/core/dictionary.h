@@ -59,6 +59,14 @@ class THashNode {
     pendingText_ = kTextWritten;
     numberKept_ = false;
   }
+  // Sets the text by swapping it with `value`, which receives the old
+  // text's buffer (its contents are of no use to the caller).
+  void SwapValue(std::string& value) {
+    if (rare_) DropTable();
+    value_.swap(value);
+    pendingText_ = kTextWritten;
+    numberKept_ = false;
+  }
   // For changes in place; the caller edits the text itself.
   std::string& MutableValue() {
     if (pendingText_ != kTextWritten || rare_) {

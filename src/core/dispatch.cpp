@@ -413,7 +413,14 @@ std::string Args::Text(std::size_t i) {
 }
 
 std::optional<std::int64_t> Args::KnownWholeNumber(std::size_t i) {
-  if (!hints_ || i >= words_.size() || hints_[i].form != ArgHint::Name) return std::nullopt;
+  if (!hints_ || i >= words_.size()) return std::nullopt;
+  const ArgHint& hint = hints_[i];
+  if (hint.form == ArgHint::Number && hint.wholeKnown) {
+    SetTypeLetter(r_.ValueType, 'e');
+    type_ = r_.ValueType;
+    return hint.whole;
+  }
+  if (hint.form != ArgHint::Name) return std::nullopt;
   THashNode* n = r_.Words.FindRemembered(hints_[i].lookup, words_[i], false);
   if (!n || n->Kind != KindVariable || !n->HoldsUnwrittenWholeNumber()) return std::nullopt;
   SetTypeLetterOf(r_.ValueType, n->Info);
@@ -422,6 +429,11 @@ std::optional<std::int64_t> Args::KnownWholeNumber(std::size_t i) {
 }
 
 long double Args::Number(std::size_t i) {
+  if (hints_ && i < words_.size() && hints_[i].form == ArgHint::Number) {
+    SetTypeLetter(r_.ValueType, 'e');
+    type_ = r_.ValueType;
+    return hints_[i].number;
+  }
   if (auto known = KnownWholeNumber(i)) return static_cast<long double>(*known);
   return ToNumber(Text(i));
 }

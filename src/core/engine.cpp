@@ -181,16 +181,49 @@ ArgStackAside::~ArgStackAside() {
   if (spare.size() < kMaxSpare) spare.push_back(std::move(saved_));
 }
 
+namespace {
+
+// Texts with room, kept from earlier saves of それ: its type text is often
+// longer than a short string holds, and every call saves it.
+std::vector<std::string>& SpareTexts() {
+  static thread_local std::vector<std::string> spare;
+  return spare;
+}
+
+std::string TakeSpareText() {
+  auto& spare = SpareTexts();
+  if (spare.empty()) return std::string();
+  std::string text = std::move(spare.back());
+  spare.pop_back();
+  return text;
+}
+
+void KeepSpareText(std::string& text) {
+  constexpr std::size_t kMaxSpare = 64, kMaxRoom = 4096;
+  auto& spare = SpareTexts();
+  if (spare.size() >= kMaxSpare || text.capacity() <= 15 || text.capacity() > kMaxRoom) return;
+  text.clear();
+  spare.push_back(std::move(text));
+}
+
+}  // namespace
+
 SavedResult::SavedResult(TRakuBase& r, bool onError)
-    : r_(r), value_(r.ResultWord->Value()), info_(r.ResultWord->Info), onError_(onError) {}
+    : r_(r), value_(TakeSpareText()), info_(TakeSpareText()), onError_(onError) {
+  value_.assign(r.ResultWord->Value());
+  info_.assign(r.ResultWord->Info);
+}
 
 SavedResult::~SavedResult() {
   if (!restored_ && onError_) Restore();
+  KeepSpareText(value_);
+  KeepSpareText(info_);
 }
 
 void SavedResult::Restore() {
-  r_.ResultWord->SetValue(std::move(value_));
-  r_.ResultWord->Info = std::move(info_);
+  // Swapped, not moved: the texts the call left go back to the spares.
+  r_.ResultWord->SwapValue(value_);
+  r_.ResultWord->Info.swap(info_);
   restored_ = true;
 }
 
@@ -523,13 +556,14 @@ void TRakuBase::Return() {
   while (i > 0 && frames[i - 1].Kind != FrameCall && frames[i - 1].Kind != FrameEvent) --i;
   if (i == 0) Fail(Msg::NowhereToReturn);
   DropFramesAbove(i);
-  TRunControl f;
-  RunStack.Pop(f);
+  // Read in place: the frame is dropped once nothing of it is needed.
+  TRunControl& f = *RunStack.Top();
   Cur = f.ReturnPos;
   LineNo = f.ExitLine;
   if (f.OwnsScope) Words.PopScope();
-  SourceName = f.FileName;
+  SourceName = std::move(f.FileName);
   GiveBackInterrupted(f);
+  RunStack.DropTop();
 }
 
 bool TRakuBase::CloseRequest() {

@@ -40,7 +40,7 @@ class SourceFileName {
     return *this;
   }
   operator const std::string&() const { return Text(); }  // NOLINT
-  operator std::string_view() const { return Text(); }     // NOLINT
+  operator std::string_view() const { return Text(); }    // NOLINT
   const std::string& Text() const {
     static const std::string empty;
     return text_ ? *text_ : empty;
@@ -110,6 +110,8 @@ class TRunControlStack {
   bool Pop(TRunControl& out);
   const TRunControl* Peek(std::size_t i) const { return i < current_.size() ? &current_[i] : nullptr; }
   TRunControl* Top() { return current_.empty() ? nullptr : &current_.back(); }
+  // Drops the top frame (there must be one).
+  void DropTop() { current_.pop_back(); }
   std::size_t Count() const { return current_.size(); }
   void Clear() { current_.clear(); }
   void PushLevel();

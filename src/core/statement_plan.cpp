@@ -189,7 +189,14 @@ void PrepareBinding(TRakuBase& r, StatementPlan& plan) {
     std::size_t t = plan.slotToken[slot];
     if (t != StatementPlan::kSore && plan.tokens[t].literal) continue;
     const std::string& word = t == StatementPlan::kSore ? plan.soreWord : plan.tokens[t].text;
-    plan.slotHints[slot].form = FormOf(word.substr(0, word.size() - plan.slotStrip[slot]));
+    ArgHint& hint = plan.slotHints[slot];
+    const std::string bare = word.substr(0, word.size() - plan.slotStrip[slot]);
+    hint.form = FormOf(bare);
+    if (hint.form == ArgHint::Number) {
+      hint.number = ToNumber(bare);
+      hint.wholeKnown = bare.size() < 16 && bare.find_first_not_of("0123456789") == std::string::npos;
+      if (hint.wholeKnown) hint.whole = static_cast<std::int64_t>(hint.number);
+    }
   }
   plan.slotText.resize(n);
   for (std::size_t slot = 0; slot < n; ++slot) {

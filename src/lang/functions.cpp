@@ -73,16 +73,15 @@ void CmdLocal(TRakuBase& r, Args& a) {
   static const std::string& kSore = Sj("それ");
   const std::string& raw = a.Raw(0);
   if (raw == kSore || a.Omitted()) Fail(Msg::SoreNotLocal);
-  std::vector<std::string> names;
-  if (!raw.empty() && (raw[0] == '"' || raw[0] == '`')) {
-    std::vector<std::string> lines;
-    SplitLines(a.Text(0), lines);
-    for (auto& l : lines)
-      if (!TrimBlank(l).empty()) names.push_back(TrimBlankStr(l));
-  } else {
-    names.push_back(raw);
+  if (raw.empty() || (raw[0] != '"' && raw[0] != '`')) {
+    r.Words.AddLocal(THashNode::Variable(raw, "", r.Depth() - 1, false));
+    return;
   }
-  for (const auto& name : names) r.Words.AddLocal(THashNode::Variable(name, "", r.Depth() - 1, false));
+  // A literal names one variable per line.
+  std::vector<std::string> lines;
+  SplitLines(a.Text(0), lines);
+  for (auto& l : lines)
+    if (!TrimBlank(l).empty()) r.Words.AddLocal(THashNode::Variable(TrimBlankStr(l), "", r.Depth() - 1, false));
 }
 
 void CmdScopeStart(TRakuBase& r, Args&) {
