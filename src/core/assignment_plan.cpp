@@ -15,6 +15,7 @@
 #include "base/numbers.h"
 #include "base/sjis.h"
 #include "core/chars.h"
+#include "core/plain_arithmetic.h"
 #include "core/plan_cache.h"
 #include "core/raku.h"
 
@@ -29,19 +30,7 @@ struct AssignmentPlan {
   // A#I は ...: the element's index variable (empty for a whole variable).
   std::string targetIndex;
   std::string targetIndexWord;  // the index as written, with its は
-  struct Term {
-    bool isNumber = false;
-    long double number = 0;
-    std::string name;
-    // A#I: the element of `name` at the row `index` gives (a variable, or a
-    // number literal's text).
-    bool isElement = false;
-    bool indexIsNumber = false;
-    std::string index;
-    mutable THashRaku::Remembered lookup, indexLookup;
-  };
-  std::vector<Term> terms;
-  std::vector<char> operators;  // between terms: + - * / % ^
+  PlainArithmetic value;
   mutable THashRaku::Remembered targetLookup, targetIndexLookup, targetIndexWordLookup;
 };
 
@@ -53,9 +42,6 @@ class AssignmentPlans {
 namespace {
 
 constexpr std::size_t kMaxPlans = 100000;
-
-bool IsPlainOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '%' || c == '^'; }
-bool IsMultiplying(char c) { return c == '*' || c == '/' || c == '%' || c == '^'; }
 
 // Reads a word as the statement reader does: up to a word delimiter, a
 // double-byte character as a unit.
@@ -126,57 +112,8 @@ bool Compile(const char* start, AssignmentPlan& plan) {
 // The value: terms and single operators, blanks between them, up to the end
 // of the statement.
 bool CompileValue(const char* value, AssignmentPlan& plan, const char* start) {
-  static const std::string& kNo = Sj("の");
   const char* p = value;
-  auto skipBlanks = [&]() { SkipBlanks(p); };
-  auto readTerm = [&]() -> bool {
-    skipBlanks();
-    AssignmentPlan::Term term;
-    unsigned char t = static_cast<unsigned char>(*p);
-    if (IsDigit(t)) {
-      std::string literal = ReadNumberLiteral(p);
-      term.isNumber = true;
-      term.number = ToNumber(literal);
-    } else {
-      if (IsWordDelimiter(t) || t == '$' || IsHeredocStart(p)) return false;
-      std::string_view name = WordAt(p);
-      if (name.empty() || *p == '(') return false;
-      if (EndsWithChar(name, kNo) && name.size() > kNo.size()) return false;
-      term.name = std::string(name);
-      if (*p == '#') {
-        ++p;
-        unsigned char i = static_cast<unsigned char>(*p);
-        if (IsDigit(i)) {
-          term.index = ReadNumberLiteral(p);
-          term.indexIsNumber = true;
-        } else {
-          if (IsWordDelimiter(i) || i == '$' || IsHeredocStart(p)) return false;
-          std::string_view index = WordAt(p);
-          if (index.empty() || *p == '(' || *p == '#') return false;
-          if (EndsWithChar(index, kNo) && index.size() > kNo.size()) return false;
-          term.index = std::string(index);
-        }
-        term.isElement = true;
-        const char* after = p;
-        SkipBlanks(after);
-        if (*after == '#') return false;  // a column: left to the reader
-      }
-    }
-    plan.terms.push_back(std::move(term));
-    return true;
-  };
-  if (!readTerm()) return false;
-  for (;;) {
-    skipBlanks();
-    char ch = *p;
-    if (ch == '\0' || ch == '\r' || ch == '\n' || ch == ';') break;
-    if (!IsPlainOperator(ch) || IsOperatorChar(static_cast<unsigned char>(p[1]))) return false;
-    plan.operators.push_back(ch);
-    ++p;
-    skipBlanks();
-    if (!readTerm()) return false;
-  }
-  if (plan.operators.empty()) return false;
+  if (!plan.value.Compile(p)) return false;
   plan.source.assign(start, static_cast<std::size_t>(p - start) + 1);  // the end's byte too
   return true;
 }
@@ -201,101 +138,12 @@ bool TRakuBase::RunPlannedAssignment() {
   const AssignmentPlan& plan = it->second;
   if (!plan.usable) return false;
 
-  // The terms' numbers, as the calculator reads them.
-  auto termValue = [&](std::size_t i, long double& out) -> bool {
-    const AssignmentPlan::Term& term = plan.terms[i];
-    if (term.isNumber) {
-      out = term.number;
-      return true;
-    }
-    THashNode* n = Words.FindRemembered(term.lookup, term.name, false);
-    if (!n || n->Kind != KindVariable) return false;
-    if (term.isElement) {
-      // As the element reader: the row the index gives, one cell as itself,
-      // several as their CSV text, none as "".
-      long long row;
-      if (term.indexIsNumber) {
-        row = StrictInteger(term.index, -1);
-      } else {
-        THashNode* index = Words.FindRemembered(term.indexLookup, term.index, false);
-        if (!index || index->Kind != KindVariable) return false;
-        row = StrictInteger(index->Value(), -1);
-      }
-      const TCsvDb& table = n->Table();
-      std::string cell;
-      if (row >= 0 && static_cast<std::size_t>(row) < table.RowCount()) {
-        const TCsvCells& cells = table.Rows[static_cast<std::size_t>(row)];
-        cell = cells.size() == 1 ? cells[0] : TCsvDb::RowText(cells);
-        if (i == 0 && cells.size() == 1 && GuessType(cell) == "e" && !IsPlainNumberText(cell)) return false;
-      }
-      out = ToNumber(cell);
-      return true;
-    }
-    // A first term typed as a number is handed on as its text: only a plain
-    // number text reads back as that one number.
-    if (i == 0 && !n->HoldsUnwrittenWholeNumber() && TypeLetterCharOf(n->Info) == 'e' && !IsPlainNumberText(n->Value()))
-      return false;
-    out = n->NumberValue();
-    return true;
-  };
-  auto apply = [](long double l, char op, long double r, long double& out) -> bool {
-    switch (op) {
-      case '+':
-        out = l + r;
-        return true;
-      case '-':
-        out = l - r;
-        return true;
-      case '*':
-        out = l * r;
-        return true;
-      case '/':
-        out = r == 0 ? 0 : l / r;
-        return true;
-      case '%': {
-        if (r == 0) {
-          out = 0;
-          return true;
-        }
-        std::int64_t a = TruncInt(l), b = TruncInt(r);
-        if (b == 0) return false;  // the calculator reports it
-        out = b == -1 ? 0 : static_cast<long double>(a % b);
-        return true;
-      }
-      default:  // '^'
-        if (r == 0)
-          out = 1;
-        else if (l == 0 && r > 0)
-          out = 0;
-        else if (l < 0 && std::truncl(r) != r)
-          return false;  // the calculator reports it
-        else
-          out = std::pow(l, r);
-        return true;
-    }
-  };
-  // * / % ^ bind before + -, each level from left to right.
-  std::size_t i = 0;
-  auto product = [&](long double& out) -> bool {
-    if (!termValue(i, out)) return false;
-    while (i < plan.operators.size() && IsMultiplying(plan.operators[i])) {
-      long double r;
-      if (!termValue(i + 1, r) || !apply(out, plan.operators[i], r, out)) return false;
-      ++i;
-    }
-    return true;
-  };
+  // The calculator's two levels of nesting must fit, or the reader reports it.
+  if (NestDepth + 1 >= kMaxNesting) return false;
   long double total;
-  if (!product(total)) return false;
-  while (i < plan.operators.size()) {
-    char op = plan.operators[i++];
-    long double r;
-    if (!product(r)) return false;
-    total = op == '+' ? total + r : total - r;
-  }
-  const bool whole = total > -1e15L && total < 1e15L && total == std::truncl(total);
-  // The value's text, read back once when it is not whole, as the calculator's group.
-  auto valueText = [&]() { return whole ? NumberText(total) : NumberText(ToNumber(NumberText(total))); };
+  if (!plan.value.Evaluate(Words, total)) return false;
+  const bool whole = PlainArithmetic::IsWhole(total);
+  auto valueText = [&]() { return PlainArithmetic::TextOf(total); };
   if (!plan.targetIndex.empty()) {
     // A#Iは ...: the reader would take I's value as a whole number written
     // out, read that text back as the row, and set the row in A's table.

@@ -2,6 +2,7 @@
 // name(...) call form and its argument list. The commands that read the
 // arguments and open scopes are in lang/functions.cpp.
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "base/encoding.h"
@@ -10,6 +11,8 @@
 #include "base/sjis.h"
 #include "core/args.h"
 #include "core/chars.h"
+#include "core/plain_arithmetic.h"
+#include "core/plan_cache.h"
 #include "core/raku.h"
 
 namespace raku {
@@ -53,6 +56,21 @@ const CommandDef& LabelDefinition(const THashNode* label) {
   return it->second;
 }
 
+// Argument words of plain arithmetic, read once by their text; null for
+// any other word.
+const PlainArithmetic* PlainArgument(const std::string& word) {
+  static thread_local std::unordered_map<std::string, std::unique_ptr<PlainArithmetic>> plans;
+  auto it = plans.find(word);
+  if (it == plans.end()) {
+    if (plans.size() > 10000) plans.clear();
+    auto plan = std::make_unique<PlainArithmetic>();
+    const char* p = word.c_str();
+    if (!plan->Compile(p) || *p != '\0') plan.reset();
+    it = plans.emplace(word, std::move(plan)).first;
+  }
+  return it->second.get();
+}
+
 }  // namespace
 
 void TRakuBase::BindLabelParameters(THashNode* label) {
@@ -66,7 +84,19 @@ void TRakuBase::BindLabelParameters(THashNode* label) {
   std::vector<std::string> words(std::make_move_iterator(items.end() - n), std::make_move_iterator(items.end()));
   items.resize(items.size() - n);
   FuncArgs.clear();
-  for (const auto& w : words) FuncArgs.push_back(EvalValue(w));
+  for (const auto& w : words) {
+    // An argument of plain arithmetic ("N-1") is computed from its plan, as
+    // the calculator would compute it, while the calculator's two levels of
+    // nesting would fit; anything else is read as a value.
+    const PlainArithmetic* plain = PlanCacheEnabled() && NestDepth + 1 < kMaxNesting ? PlainArgument(w) : nullptr;
+    long double total;
+    if (plain && plain->Evaluate(Words, total)) {
+      SetTypeLetter(ValueType, 'e');
+      FuncArgs.push_back(PlainArithmetic::TextOf(total));
+    } else {
+      FuncArgs.push_back(EvalValue(w));
+    }
+  }
 }
 
 std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {

@@ -1,0 +1,180 @@
+#include "core/plain_arithmetic.h"
+
+#include <cmath>
+
+#include "base/csvdb.h"
+#include "base/encoding.h"
+#include "base/numbers.h"
+#include "base/sjis.h"
+#include "core/chars.h"
+
+namespace raku {
+
+namespace {
+
+bool IsPlainOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '%' || c == '^'; }
+bool IsMultiplying(char c) { return c == '*' || c == '/' || c == '%' || c == '^'; }
+
+// Reads a word as the statement reader does: up to a word delimiter, a
+// double-byte character as a unit.
+std::string_view WordAt(const char*& p) {
+  const char* start = p;
+  while (!IsWordDelimiter(static_cast<unsigned char>(*p))) p += CharLen(p);
+  return std::string_view(start, static_cast<std::size_t>(p - start));
+}
+
+bool Apply(long double l, char op, long double r, long double& out) {
+  switch (op) {
+    case '+':
+      out = l + r;
+      return true;
+    case '-':
+      out = l - r;
+      return true;
+    case '*':
+      out = l * r;
+      return true;
+    case '/':
+      out = r == 0 ? 0 : l / r;
+      return true;
+    case '%': {
+      if (r == 0) {
+        out = 0;
+        return true;
+      }
+      std::int64_t a = TruncInt(l), b = TruncInt(r);
+      if (b == 0) return false;  // the calculator reports it
+      out = b == -1 ? 0 : static_cast<long double>(a % b);
+      return true;
+    }
+    default:  // '^'
+      if (r == 0)
+        out = 1;
+      else if (l == 0 && r > 0)
+        out = 0;
+      else if (l < 0 && std::truncl(r) != r)
+        return false;  // the calculator reports it
+      else
+        out = std::pow(l, r);
+      return true;
+  }
+}
+
+// The number of term `i`, as the calculator reads it.
+bool TermValue(THashRaku& words, const PlainArithmetic::Term& term, bool first, long double& out) {
+  if (term.isNumber) {
+    out = term.number;
+    return true;
+  }
+  THashNode* n = words.FindRemembered(term.lookup, term.name, false);
+  if (!n || n->Kind != KindVariable) return false;
+  if (term.isElement) {
+    // As the element reader: the row the index gives, one cell as itself,
+    // several as their CSV text, none as "".
+    long long row;
+    if (term.indexIsNumber) {
+      row = StrictInteger(term.index, -1);
+    } else {
+      THashNode* index = words.FindRemembered(term.indexLookup, term.index, false);
+      if (!index || index->Kind != KindVariable) return false;
+      row = StrictInteger(index->Value(), -1);
+    }
+    const TCsvDb& table = n->Table();
+    std::string cell;
+    if (row >= 0 && static_cast<std::size_t>(row) < table.RowCount()) {
+      const TCsvCells& cells = table.Rows[static_cast<std::size_t>(row)];
+      cell = cells.size() == 1 ? cells[0] : TCsvDb::RowText(cells);
+      if (first && cells.size() == 1 && GuessType(cell) == "e" && !IsPlainNumberText(cell)) return false;
+    }
+    out = ToNumber(cell);
+    return true;
+  }
+  // A first term typed as a number is handed on as its text: only a plain
+  // number text reads back as that one number.
+  if (first && !n->HoldsUnwrittenWholeNumber() && TypeLetterCharOf(n->Info) == 'e' && !IsPlainNumberText(n->Value()))
+    return false;
+  out = n->NumberValue();
+  return true;
+}
+
+}  // namespace
+
+bool PlainArithmetic::Compile(const char*& p) {
+  static const std::string& kNo = Sj("の");
+  auto readTerm = [&]() -> bool {
+    SkipBlanks(p);
+    Term term;
+    unsigned char t = static_cast<unsigned char>(*p);
+    if (IsDigit(t)) {
+      std::string literal = ReadNumberLiteral(p);
+      term.isNumber = true;
+      term.number = ToNumber(literal);
+    } else {
+      if (IsWordDelimiter(t) || t == '$' || IsHeredocStart(p)) return false;
+      std::string_view name = WordAt(p);
+      if (name.empty() || *p == '(') return false;
+      if (EndsWithChar(name, kNo) && name.size() > kNo.size()) return false;
+      term.name = std::string(name);
+      if (*p == '#') {
+        ++p;
+        unsigned char i = static_cast<unsigned char>(*p);
+        if (IsDigit(i)) {
+          term.index = ReadNumberLiteral(p);
+          term.indexIsNumber = true;
+        } else {
+          if (IsWordDelimiter(i) || i == '$' || IsHeredocStart(p)) return false;
+          std::string_view index = WordAt(p);
+          if (index.empty() || *p == '(' || *p == '#') return false;
+          if (EndsWithChar(index, kNo) && index.size() > kNo.size()) return false;
+          term.index = std::string(index);
+        }
+        term.isElement = true;
+        const char* after = p;
+        SkipBlanks(after);
+        if (*after == '#') return false;  // a column: left to the reader
+      }
+    }
+    terms.push_back(std::move(term));
+    return true;
+  };
+  if (!readTerm()) return false;
+  for (;;) {
+    SkipBlanks(p);
+    char ch = *p;
+    if (ch == '\0' || ch == '\r' || ch == '\n' || ch == ';') break;
+    if (!IsPlainOperator(ch) || IsOperatorChar(static_cast<unsigned char>(p[1]))) return false;
+    operators.push_back(ch);
+    ++p;
+    SkipBlanks(p);
+    if (!readTerm()) return false;
+  }
+  return !operators.empty();
+}
+
+bool PlainArithmetic::Evaluate(THashRaku& words, long double& total) const {
+  // * / % ^ bind before + -, each level from left to right.
+  std::size_t i = 0;
+  auto product = [&](long double& out) -> bool {
+    if (!TermValue(words, terms[i], i == 0, out)) return false;
+    while (i < operators.size() && IsMultiplying(operators[i])) {
+      long double r;
+      if (!TermValue(words, terms[i + 1], false, r) || !Apply(out, operators[i], r, out)) return false;
+      ++i;
+    }
+    return true;
+  };
+  if (!product(total)) return false;
+  while (i < operators.size()) {
+    char op = operators[i++];
+    long double r;
+    if (!product(r)) return false;
+    total = op == '+' ? total + r : total - r;
+  }
+  return true;
+}
+
+std::string PlainArithmetic::TextOf(long double total) {
+  return IsWhole(total) ? NumberText(total) : NumberText(ToNumber(NumberText(total)));
+}
+
+}  // namespace raku
