@@ -406,52 +406,66 @@ std::string THash::ValueOf(std::string_view name, bool normalise) const {
   return n ? n->Value() : std::string();
 }
 
-void THashRaku::PushScope() { scopes_.emplace_back(); }
+void THashRaku::PushScope() {
+  if (scopeCount_ == scopes_.size()) scopes_.emplace_back();
+  ++scopeCount_;
+}
 
 std::vector<THashNode*> THashRaku::LocalNodes() const {
   std::vector<THashNode*> out;
-  for (const Scope& scope : scopes_)
-    for (const auto& n : scope) out.push_back(n.get());
+  for (std::size_t i = 0; i < scopeCount_; ++i)
+    for (const auto& n : scopes_[i].words) out.push_back(n.get());
   return out;
 }
 
 void THashRaku::PopScope() {
-  if (scopes_.empty()) return;
-  for (const auto& n : scopes_.back()) {
-    NameChanged(n->Name);
-    auto it = localIndex_.find(std::string_view(n->Name));
-    if (it == localIndex_.end() || it->second.empty()) continue;
-    it->second.pop_back();
+  if (scopeCount_ == 0) return;
+  Scope& top = scopes_[scopeCount_ - 1];
+  for (NameEntry* entry : top.entries) {
+    ++entry->version;
+    if (entry->scopes.empty()) continue;
+    entry->scopes.pop_back();
     --localCount_;
   }
-  scopes_.pop_back();
+  top.words.clear();
+  top.entries.clear();
+  --scopeCount_;
+  // Past a few, emptied scopes are let go, one per scope left.
+  constexpr std::size_t kMaxSpare = 64;
+  if (scopes_.size() > scopeCount_ + kMaxSpare) scopes_.pop_back();
+}
+
+THashRaku::NameEntry& THashRaku::EntryOf(std::string_view name) {
+  auto it = names_.find(name);
+  if (it == names_.end()) it = names_.emplace(std::string(name), NameEntry()).first;
+  return it->second;
 }
 
 int THashRaku::AddLocal(std::unique_ptr<THashNode> node) {
-  if (scopes_.empty()) return Add(std::move(node));
-  Scope& scope = scopes_.back();
-  NameChanged(node->Name);
-  for (auto& old : scope) {
+  if (scopeCount_ == 0) return Add(std::move(node));
+  Scope& scope = scopes_[scopeCount_ - 1];
+  NameEntry& entry = EntryOf(node->Name);
+  ++entry.version;
+  for (auto& old : scope.words) {
     if (old->Name == node->Name) {
       // Declared again in the same scope: the word is replaced in place.
       *old = std::move(*node);
-      return static_cast<int>(scope.size());
+      return static_cast<int>(scope.words.size());
     }
   }
-  auto it = localIndex_.find(std::string_view(node->Name));
-  if (it == localIndex_.end()) it = localIndex_.emplace(node->Name, std::vector<int>()).first;
-  it->second.push_back(static_cast<int>(scopes_.size()) - 1);
+  entry.scopes.push_back(static_cast<int>(scopeCount_) - 1);
   ++localCount_;
-  scope.push_back(std::move(node));
-  return static_cast<int>(scope.size());
+  scope.words.push_back(std::move(node));
+  scope.entries.push_back(&entry);
+  return static_cast<int>(scope.words.size());
 }
 
 // The innermost scope holding `name` exactly, or nullptr.
 THashNode* THashRaku::FindInScopes(std::string_view name, int& scope) const {
-  auto it = localIndex_.find(name);
-  if (it == localIndex_.end() || it->second.empty()) return nullptr;
-  scope = it->second.back();
-  for (const auto& n : scopes_[scope])
+  auto it = names_.find(name);
+  if (it == names_.end() || it->second.scopes.empty()) return nullptr;
+  scope = it->second.scopes.back();
+  for (const auto& n : scopes_[scope].words)
     if (n->Name == name) return n.get();
   return nullptr;
 }
@@ -471,14 +485,15 @@ THashNode* THashRaku::FindAny(std::string_view name, bool normalise) const {
 
 void THashRaku::ClearAll() {
   scopes_.clear();
-  localIndex_.clear();
+  scopeCount_ = 0;
+  for (auto& [name, entry] : names_) entry.scopes.clear();
   localCount_ = 0;
   Clear();
 }
 
 void THashRaku::NameChanged(std::string_view name) {
-  if (versions_.empty()) return;
-  if (auto it = versions_.find(name); it != versions_.end()) ++it->second;
+  if (names_.empty()) return;
+  if (auto it = names_.find(name); it != names_.end()) ++it->second.version;
 }
 
 std::uint64_t THashRaku::NewEpoch() {
@@ -491,8 +506,8 @@ void THashRaku::AllNamesChanged() { epoch_ = NewEpoch(); }
 THashNode* THashRaku::FindAndRemember(Remembered& memo, std::string_view name, bool normalise) {
   // Each call declares its locals anew, which changes what their names
   // mean; an exact name found in the innermost scope is still the answer.
-  if (memo.epoch == epoch_ && !memo.stripped && memo.innermost && !scopes_.empty()) {
-    const Scope& top = scopes_.back();
+  if (memo.epoch == epoch_ && !memo.stripped && memo.innermost && scopeCount_ > 0) {
+    const auto& top = scopes_[scopeCount_ - 1].words;
     if (memo.localSlot < top.size() && top[memo.localSlot]->Name == name) {
       memo.node = top[memo.localSlot].get();
       memo.exactSeen = *memo.exact;
@@ -501,16 +516,14 @@ THashNode* THashRaku::FindAndRemember(Remembered& memo, std::string_view name, b
   }
   // Lookups kept for texts made while running could pile up without end.
   constexpr std::size_t kMaxNames = 1 << 20;
-  if (versions_.size() >= kMaxNames) {
-    versions_.clear();
+  if (names_.size() >= kMaxNames) {
+    // Names of open scopes' words stay: their scopes point at them.
+    for (auto it = names_.begin(); it != names_.end();)
+      it = it->second.scopes.empty() ? names_.erase(it) : std::next(it);
     epoch_ = NewEpoch();
   }
   THashNode* found = FindAny(name, normalise);
-  auto counter = [&](std::string_view n) -> const std::uint32_t* {
-    auto it = versions_.find(n);
-    if (it == versions_.end()) it = versions_.emplace(std::string(n), 0).first;
-    return &it->second;
-  };
+  auto counter = [&](std::string_view n) -> const std::uint32_t* { return &EntryOf(n).version; };
   memo.exact = counter(name);
   memo.exactSeen = *memo.exact;
   memo.stripped = nullptr;
@@ -521,8 +534,8 @@ THashNode* THashRaku::FindAndRemember(Remembered& memo, std::string_view name, b
   memo.node = found;
   memo.epoch = epoch_;
   memo.innermost = false;
-  if (found && !scopes_.empty()) {
-    const Scope& top = scopes_.back();
+  if (found && scopeCount_ > 0) {
+    const auto& top = scopes_[scopeCount_ - 1].words;
     for (std::size_t i = 0; i < top.size(); ++i) {
       if (top[i].get() == found) {
         memo.innermost = true;

@@ -218,7 +218,7 @@ class THashRaku : public THash {
  public:
   void PushScope();
   void PopScope();
-  int ScopeCount() const { return static_cast<int>(scopes_.size()); }
+  int ScopeCount() const { return static_cast<int>(scopeCount_); }
   int AddLocal(std::unique_ptr<THashNode> node);
   // The words of every open scope, outermost scope first.
   std::vector<THashNode*> LocalNodes() const;
@@ -264,20 +264,33 @@ class THashRaku : public THash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  using Scope = std::vector<std::unique_ptr<THashNode>>;
+  // Per name: a change count that kept lookups compare, bumped when a word
+  // of the name is added, replaced or removed in any scope; and the scopes
+  // (innermost last) that hold a word of that name, so a lookup does not
+  // visit every open scope (deep recursion opens thousands). Entries stay
+  // when their scope list empties, so a name declared in every call is not
+  // allocated again each time.
+  struct NameEntry {
+    std::uint32_t version = 0;
+    std::vector<int> scopes;
+  };
+  NameEntry& EntryOf(std::string_view name);
+  std::unordered_map<std::string, NameEntry, NameHash, std::equal_to<>> names_;
+  // A scope's words, and beside each the entry of its name, so leaving the
+  // scope looks nothing up.
+  struct Scope {
+    std::vector<std::unique_ptr<THashNode>> words;
+    std::vector<NameEntry*> entries;
+  };
+  // The open scopes are the first scopeCount_; a few emptied ones beyond
+  // them keep their room, as every call opens one.
   std::vector<Scope> scopes_;
-  // Name -> the scopes (innermost last) that hold a word of that name, so a
-  // lookup does not visit every open scope (deep recursion opens thousands).
-  // Entries stay when their list empties, so a name declared in every call
-  // is not allocated again each time.
-  std::unordered_map<std::string, std::vector<int>, NameHash, std::equal_to<>> localIndex_;
+  std::size_t scopeCount_ = 0;
   std::size_t localCount_ = 0;
-  // A change count per name that some lookup was kept for; the epoch moves
-  // when every kept lookup must go (the dictionary cleared, the table full).
-  // Epochs are unique in the process: a lookup kept by a plan that outlives
-  // this dictionary (the calculator's plans are shared) never matches
-  // another one.
-  std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> versions_;
+  // The epoch moves when every kept lookup must go (the dictionary cleared,
+  // the table full). Epochs are unique in the process: a lookup kept by a
+  // plan that outlives this dictionary (the calculator's plans are shared)
+  // never matches another one.
   std::uint64_t epoch_ = NewEpoch();
   static std::uint64_t NewEpoch();
 };
