@@ -12,6 +12,7 @@
 #include "base/sjis.h"
 #include "core/chars.h"
 #include "core/line_prefix.h"
+#include "core/plain_arithmetic.h"
 #include "core/plan_cache.h"
 #include "core/raku.h"
 
@@ -103,6 +104,11 @@ struct ExpressionPlan {
   // As the rest of a group "(" + first term + text + ")": whether reading the
   // group would end exactly at its closing parenthesis (-1: not known yet).
   std::int8_t closesGroup = -1;
+
+  // The whole text as plain arithmetic ("I*7919%20000"), read once; null
+  // when it is anything else.
+  bool plainRead = false;
+  std::unique_ptr<PlainArithmetic> plain;
 
   explicit ExpressionPlan(std::string t) : text(std::move(t)), tokenAt(text.size() + 1, -1) {}
   PlannedToken* At(std::size_t offset) {
@@ -478,6 +484,8 @@ class Calculator {
   // Calculates `text`, reading it through `plan` (the plan's own copy of
   // the text) when there is one.
   static std::string Evaluate(TRakuBase& r, const std::string& text, ExpressionPlan* plan) {
+    long double total;
+    if (plan && PlainValue(r, *plan, total)) return NumberText(total);
     TStrNum v = EvaluateOperand(r, text, plan);
     if (v.Kind == 1) return NumberText(v.Num);
     return std::move(v.Str);
@@ -505,6 +513,21 @@ class Calculator {
   }
 
  private:
+  // The value of a text of plain arithmetic, as the levels would compute it,
+  // within the one level of nesting they would take; false when the text is
+  // anything else or a term is no plain value now.
+  static bool PlainValue(TRakuBase& r, ExpressionPlan& plan, long double& total) {
+    if (!plan.plainRead) {
+      plan.plainRead = true;
+      auto plain = std::make_unique<PlainArithmetic>();
+      const char* p = plan.text.c_str();
+      if (plain->Compile(p) && *p == '\0') plan.plain = std::move(plain);
+    }
+    if (!plan.plain || r.NestDepth >= kMaxNesting || !plan.plain->Evaluate(r.Words, total)) return false;
+    SetTypeLetter(r.ValueType, 'e');
+    return true;
+  }
+
   // One term of a plain comparison as Operand() would give it; false when
   // the term reader would have to read it.
   static bool PlainTerm(TRakuBase& r, PlannedToken& t, TStrNum& v) {
