@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace raku {
@@ -50,6 +51,9 @@ class Args {
   bool Omitted() const { return omitted_; }
 
  private:
+  // Sets the value's type, and Type(), to the type letter of `info`.
+  void TakeTypeOf(std::string_view info);
+
   TRakuBase& r_;
   std::vector<std::string> words_;
   bool omitted_;

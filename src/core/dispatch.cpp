@@ -389,20 +389,29 @@ const std::string& Args::Raw(std::size_t i) const {
   return i < words_.size() ? words_[i] : empty;
 }
 
+void Args::TakeTypeOf(std::string_view info) {
+  if (char c = TypeLetterCharOf(info)) {
+    SetTypeLetter(r_.ValueType, c);
+    SetTypeLetter(type_, c);
+  } else {
+    r_.ValueType.clear();
+    type_.clear();
+  }
+}
+
 std::string Args::Text(std::size_t i) {
   if (hints_ && i < words_.size()) {
     const ArgHint& hint = hints_[i];
     if (hint.form == ArgHint::Number) {
       SetTypeLetter(r_.ValueType, 'e');
-      type_ = r_.ValueType;
+      SetTypeLetter(type_, 'e');
       return words_[i];
     }
     if (hint.form == ArgHint::Name) {
       // As the term reader reads a plain word that names a variable.
       THashNode* n = r_.Words.FindRemembered(hint.lookup, words_[i], false);
       if (n && n->Kind == KindVariable) {
-        SetTypeLetterOf(r_.ValueType, n->Info);
-        type_ = r_.ValueType;
+        TakeTypeOf(n->Info);
         return n->Value();
       }
     }
@@ -417,21 +426,20 @@ std::optional<std::int64_t> Args::KnownWholeNumber(std::size_t i) {
   const ArgHint& hint = hints_[i];
   if (hint.form == ArgHint::Number && hint.wholeKnown) {
     SetTypeLetter(r_.ValueType, 'e');
-    type_ = r_.ValueType;
+    SetTypeLetter(type_, 'e');
     return hint.whole;
   }
   if (hint.form != ArgHint::Name) return std::nullopt;
   THashNode* n = r_.Words.FindRemembered(hints_[i].lookup, words_[i], false);
   if (!n || n->Kind != KindVariable || !n->HoldsUnwrittenWholeNumber()) return std::nullopt;
-  SetTypeLetterOf(r_.ValueType, n->Info);
-  type_ = r_.ValueType;
+  TakeTypeOf(n->Info);
   return static_cast<std::int64_t>(n->NumberValue());
 }
 
 long double Args::Number(std::size_t i) {
   if (hints_ && i < words_.size() && hints_[i].form == ArgHint::Number) {
     SetTypeLetter(r_.ValueType, 'e');
-    type_ = r_.ValueType;
+    SetTypeLetter(type_, 'e');
     return hints_[i].number;
   }
   if (auto known = KnownWholeNumber(i)) return static_cast<long double>(*known);
@@ -444,6 +452,12 @@ std::int64_t Args::Int(std::size_t i) { return TruncInt(Number(i)); }
 
 void TRakuBase::SetResult(std::string value, std::string_view type) {
   ResultWord->SetValue(std::move(value));
+  if (type.size() == 1) {
+    // The usual one-letter type, set in place.
+    SetTypeLetter(ResultWord->Info, type[0]);
+    SetTypeLetter(ValueType, type[0]);
+    return;
+  }
   ResultWord->Info.assign(type);
   ValueType.assign(type);
 }
