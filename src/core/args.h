@@ -11,6 +11,7 @@
 namespace raku {
 
 class TRakuBase;
+class THashNode;
 struct ArgHint;
 
 class Args {
@@ -47,6 +48,9 @@ class Args {
   // write and read them.
   std::optional<std::int64_t> KnownWholeNumber(std::size_t i);
   const std::string& Type() const { return type_; }
+  // The word the raw word of slot i names (THashRaku::FindAny, exact name),
+  // or null; kept in the statement's plan while it holds.
+  THashNode* FindNamed(std::size_t i);
   // The first argument was left out and "それ" stands in its place.
   bool Omitted() const { return omitted_; }
 

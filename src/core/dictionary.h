@@ -321,15 +321,16 @@ inline char TypeLetterCharOf(std::string_view info) {
   char c = info.back();
   bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   if (!letter) return '\0';
-  if (info.size() == 1) return c;
   // A trail byte can look like a letter: the letter must start a character.
-  std::size_t i = 0, last = 0;
-  while (i < info.size()) {
-    last = i;
-    unsigned char u = static_cast<unsigned char>(info[i]);
-    i += ((u >= 0x81 && u <= 0x9F) || (u >= 0xE0 && u <= 0xFC)) && i + 1 < info.size() ? 2 : 1;
+  // A byte that cannot lead a double-byte character ends one, so the bytes
+  // between the last such byte and the letter pair up as lead and trail:
+  // after an odd number of them the letter is a trail byte.
+  std::size_t run = 0;
+  for (std::size_t i = info.size() - 1; i > 0; --i, ++run) {
+    unsigned char u = static_cast<unsigned char>(info[i - 1]);
+    if (!((u >= 0x81 && u <= 0x9F) || (u >= 0xE0 && u <= 0xFC))) break;
   }
-  return last == info.size() - 1 ? c : '\0';
+  return run % 2 == 0 ? c : '\0';
 }
 
 inline std::string TypeLetterOf(std::string_view info) {

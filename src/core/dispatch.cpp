@@ -421,6 +421,12 @@ std::string Args::Text(std::size_t i) {
   return v;
 }
 
+THashNode* Args::FindNamed(std::size_t i) {
+  if (hints_ && i < words_.size() && hints_[i].form == ArgHint::Name)
+    return r_.Words.FindRemembered(hints_[i].lookup, words_[i], false);
+  return r_.Words.FindAny(Raw(i), false);
+}
+
 std::optional<std::int64_t> Args::KnownWholeNumber(std::size_t i) {
   if (!hints_ || i >= words_.size()) return std::nullopt;
   const ArgHint& hint = hints_[i];

@@ -20,11 +20,18 @@ std::string Unquoted(TRakuBase& r, const std::string& raw) {
   return raw;
 }
 
-THashNode* TargetVariable(TRakuBase& r, const std::string& raw) {
-  std::string name = Unquoted(r, raw);
-  THashNode* n = r.Words.FindAny(name, false);
-  if (!n) n = r.NewVariable(name);
-  if (n->Kind == KindVariable && n->Reserved) Fail(Msg::ReadOnly, {name});
+// The variable slot i names (made when there is none).
+THashNode* TargetVariable(TRakuBase& r, Args& a, std::size_t i) {
+  const std::string& raw = a.Raw(i);
+  bool quoted = raw.size() >= 2 && raw.front() == '`' && raw.back() == '`';
+  THashNode* n = quoted ? nullptr : a.FindNamed(i);
+  std::string name;
+  if (!n) {
+    name = Unquoted(r, raw);
+    n = quoted ? r.Words.FindAny(name, false) : nullptr;
+    if (!n) n = r.NewVariable(name);
+  }
+  if (n->Kind == KindVariable && n->Reserved) Fail(Msg::ReadOnly, {quoted ? name : raw});
   return n;
 }
 
@@ -45,7 +52,7 @@ void CmdDefineFunction(TRakuBase& r, Args& a) {
 }
 
 void CmdGetArgs(TRakuBase& r, Args& a) {
-  THashNode* target = TargetVariable(r, a.Raw(0));
+  THashNode* target = TargetVariable(r, a, 0);
   r.ResultWord->Info = "s";
   if (r.FuncArgs.empty()) return;
   std::string out;
@@ -60,7 +67,7 @@ void CmdGetArgs(TRakuBase& r, Args& a) {
 
 void CmdGetArg(TRakuBase& r, Args& a) {
   long long n = a.Int(1);
-  THashNode* target = TargetVariable(r, a.Raw(0));
+  THashNode* target = TargetVariable(r, a, 0);
   if (n >= 1 && static_cast<std::size_t>(n) <= r.FuncArgs.size()) {
     target->SetValue(r.FuncArgs[n - 1]);
   } else {

@@ -575,3 +575,59 @@ TEST(THashNode, WholeNumberTextIsWrittenWhenRead) {
 
 }  // namespace
 }  // namespace raku
+
+namespace raku {
+namespace {
+
+// The letter at the end of a type text counts only when it starts a
+// character: checked against reading the text from its start, over texts
+// of double-byte characters, stray lead bytes and letters.
+TEST(TypeLetter, LetterMustStartACharacter) {
+  struct Case {
+    std::string info;
+    char letter;
+  };
+  const Case cases[] = {
+      {"", '\0'},
+      {"e", 'e'},
+      {"hs", 's'},
+      {"9", '\0'},
+      {Sj("命令の返却値として利用"), '\0'},  // ends in a trail byte 0x70 ('p')
+      {Sj("文字列s"), 's'},
+      {"\x82"
+       "a",
+       '\0'},
+      {"\x82\x82"
+       "a",
+       'a'},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TypeLetterCharOf(c.info), c.letter) << c.info;
+
+  auto fromStart = [](std::string_view info) {
+    if (info.empty()) return '\0';
+    char c = info.back();
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return '\0';
+    std::size_t i = 0, last = 0;
+    while (i < info.size()) {
+      last = i;
+      unsigned char u = static_cast<unsigned char>(info[i]);
+      i += ((u >= 0x81 && u <= 0x9F) || (u >= 0xE0 && u <= 0xFC)) && i + 1 < info.size() ? 2 : 1;
+    }
+    return last == info.size() - 1 ? c : '\0';
+  };
+  const unsigned char bytes[] = {0x81, 0x82, 0x9F, 0xA0, 0xC6, 0xE0, 0xFC, 0x40, 0x70, 'a', 'Z', '0'};
+  std::uint32_t state = 7;
+  for (int n = 0; n < 20000; ++n) {
+    std::string info;
+    state = state * 1103515245u + 12345u;
+    std::size_t len = (state >> 16) % 8;
+    for (std::size_t k = 0; k < len; ++k) {
+      state = state * 1103515245u + 12345u;
+      info.push_back(static_cast<char>(bytes[(state >> 16) % sizeof bytes]));
+    }
+    ASSERT_EQ(TypeLetterCharOf(info), fromStart(info)) << n;
+  }
+}
+
+}  // namespace
+}  // namespace raku
