@@ -153,7 +153,8 @@ bool TRakuBase::RunPlannedAssignment() {
     if (!index || index->Kind != KindVariable) return false;
     // A word named like the index with its は would be taken whole.
     if (Words.FindRemembered(plan.targetIndexWordLookup, plan.targetIndexWord, false)) return false;
-    std::int64_t row = TruncInt(ToNumber(index->Value()));
+    std::int64_t row = index->HoldsUnwrittenWholeNumber() ? static_cast<std::int64_t>(index->NumberValue())
+                                                          : TruncInt(ToNumber(index->Value()));
     constexpr std::int64_t kMaxIndex = 1 << 24;
     if (row < 0 || row > kMaxIndex) return false;
     SetTypeLetter(ValueType, 'e');

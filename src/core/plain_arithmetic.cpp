@@ -77,15 +77,22 @@ bool TermValue(THashRaku& words, const PlainArithmetic::Term& term, bool first, 
     } else {
       THashNode* index = words.FindRemembered(term.indexLookup, term.index, false);
       if (!index || index->Kind != KindVariable) return false;
-      row = StrictInteger(index->Value(), -1);
+      // A counter's unwritten digits read strictly as the number itself.
+      row = index->HoldsUnwrittenWholeNumber() ? static_cast<long long>(index->NumberValue())
+                                               : StrictInteger(index->Value(), -1);
     }
     const TCsvDb& table = n->Table();
-    std::string cell;
-    if (row >= 0 && static_cast<std::size_t>(row) < table.RowCount()) {
-      const TCsvCells& cells = table.Rows[static_cast<std::size_t>(row)];
-      cell = cells.size() == 1 ? cells[0] : TCsvDb::RowText(cells);
-      if (first && cells.size() == 1 && GuessType(cell) == "e" && !IsPlainNumberText(cell)) return false;
+    if (row < 0 || static_cast<std::size_t>(row) >= table.RowCount()) {
+      out = 0;  // no such row reads as ""
+      return true;
     }
+    const TCsvCells& cells = table.Rows[static_cast<std::size_t>(row)];
+    if (cells.size() != 1) {
+      out = ToNumber(TCsvDb::RowText(cells));
+      return true;
+    }
+    const std::string& cell = cells[0];
+    if (first && GuessType(cell) == "e" && !IsPlainNumberText(cell)) return false;
     out = ToNumber(cell);
     return true;
   }
