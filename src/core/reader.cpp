@@ -148,8 +148,19 @@ std::string TRakuBase::ExpandLiteral(const std::string& lit) {
     term = lit.substr(2, xlen);
     i = 2 + xlen;
   }
-  std::string out;
   std::string_view s(lit);
+  // Most literals hold no escape and no embedded expression: then the text
+  // is the body as it stands.
+  for (std::size_t k = i; k < s.size();) {
+    if (s[k] == term[0] && s.compare(k, term.size(), term) == 0) return std::string(s.substr(i, k - i));
+    if (s[k] == '\\' || s[k] == '{') break;
+    std::size_t len = CharLen(s, k);
+    if (len == 2 && (s[k] == kYen[0] || s[k] == kOpenBrace[0]) &&
+        (s.compare(k, 2, kYen) == 0 || s.compare(k, 2, kOpenBrace) == 0))
+      break;
+    k += len;
+  }
+  std::string out;
   while (i < s.size()) {
     if (s.compare(i, term.size(), term) == 0) return out;
     bool backslash = s[i] == '\\';
