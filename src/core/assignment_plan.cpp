@@ -1,5 +1,6 @@
 // Plans of the commonest statement: an assignment whose value is plain
-// arithmetic on variables and numbers ("Sは S+I*7%13", "X = X*2"). The plan
+// arithmetic on variables and numbers ("Sは S+I*7%13", "X = X*2") or one
+// such term ("Xは 0", "Lは それ"). The plan
 // keeps what the reader would find in the statement's text (the target, the
 // terms and the operators) and computes the value with the calculator's
 // rules: left to right, * / % ^ before + -, the same special cases, the same
@@ -113,7 +114,7 @@ bool Compile(const char* start, AssignmentPlan& plan) {
 // of the statement.
 bool CompileValue(const char* value, AssignmentPlan& plan, const char* start) {
   const char* p = value;
-  if (!plan.value.Compile(p)) return false;
+  if (!plan.value.Compile(p, true)) return false;
   plan.source.assign(start, static_cast<std::size_t>(p - start) + 1);  // the end's byte too
   return true;
 }
@@ -138,12 +139,53 @@ bool TRakuBase::RunPlannedAssignment() {
   const AssignmentPlan& plan = it->second;
   if (!plan.usable) return false;
 
-  // The calculator's two levels of nesting must fit, or the reader reports it.
-  if (NestDepth + 1 >= kMaxNesting) return false;
-  long double total;
-  if (!plan.value.Evaluate(Words, total)) return false;
-  const bool whole = PlainArithmetic::IsWhole(total);
-  auto valueText = [&]() { return PlainArithmetic::TextOf(total); };
+  // The value: one term as the term reader gives it (a number literal as
+  // written, a variable's text and type), or the arithmetic's number.
+  const bool single = plan.value.operators.empty();
+  long double total = 0;
+  char letter = 'e';
+  const THashNode* source = nullptr;  // the variable of a single term
+  if (single) {
+    const PlainArithmetic::Term& term = plan.value.terms[0];
+    if (term.isElement) return false;
+    if (!term.isNumber) {
+      THashNode* n = Words.FindRemembered(term.lookup, term.name, false);
+      if (!n || n->Kind != KindVariable) return false;
+      source = n;
+      letter = TypeLetterCharOf(n->Info);
+    }
+  } else {
+    // The calculator's two levels of nesting must fit, or the reader reports it.
+    if (NestDepth + 1 >= kMaxNesting) return false;
+    if (!plan.value.Evaluate(Words, total)) return false;
+  }
+  // A whole number whose text is its digits can stay unwritten: a computed
+  // one, or a variable's that is not written yet.
+  bool whole;
+  std::int64_t wholeValue = 0;
+  if (!single) {
+    whole = PlainArithmetic::IsWhole(total);
+    if (whole) wholeValue = static_cast<std::int64_t>(total);
+  } else if (source) {
+    whole = source->HoldsUnwrittenWholeNumber();
+    if (whole) wholeValue = static_cast<std::int64_t>(source->NumberValue());
+  } else {
+    // Digits without a leading zero, fewer than 16: the number's own text.
+    const std::string& digits = plan.value.terms[0].literal;
+    whole = digits.size() < 16 && digits.find_first_not_of("0123456789") == std::string::npos &&
+            (digits.size() == 1 || digits[0] != '0');
+    if (whole) wholeValue = static_cast<std::int64_t>(plan.value.terms[0].number);
+  }
+  auto valueText = [&]() -> std::string {
+    if (!single) return PlainArithmetic::TextOf(total);
+    return source ? source->Value() : plan.value.terms[0].literal;
+  };
+  auto setType = [&](std::string& type) {
+    if (letter)
+      SetTypeLetter(type, letter);
+    else
+      type.clear();
+  };
   if (!plan.targetIndex.empty()) {
     // A#Iは ...: the reader would take I's value as a whole number written
     // out, read that text back as the row, and set the row in A's table.
@@ -157,22 +199,22 @@ bool TRakuBase::RunPlannedAssignment() {
                                                           : TruncInt(ToNumber(index->Value()));
     constexpr std::int64_t kMaxIndex = 1 << 24;
     if (row < 0 || row > kMaxIndex) return false;
-    SetTypeLetter(ValueType, 'e');
+    setType(ValueType);
     Cur += plan.source.size() - 1;
     var->SetRow(static_cast<std::size_t>(row), valueText());
     SetTypeLetter(var->Info, 's');
     return true;
   }
-  SetTypeLetter(ValueType, 'e');
+  setType(ValueType);
   THashNode* node = Words.FindRemembered(plan.targetLookup, plan.target, false);
   if (!node) node = NewVariable(plan.target);
   Cur += plan.source.size() - 1;
   if (whole && node->Kind == KindVariable && !node->Reserved) {
     // A whole number's text reads back as itself (a zero, -0 too, as 0).
-    node->SetWholeNumber(static_cast<std::int64_t>(total));
-    SetTypeLetter(node->Info, 'e');
+    node->SetWholeNumber(wholeValue);
+    setType(node->Info);
   } else {
-    StoreWhole(node, plan.target, valueText(), "e");
+    StoreWhole(node, plan.target, valueText(), letter ? std::string(1, letter) : std::string());
   }
   if ((*Cur == '\r' || *Cur == '\n') && PlansMayPassLineBreaks()) PassLineBreak();
   return true;

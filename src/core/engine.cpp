@@ -292,6 +292,25 @@ void TRakuBase::SetCountText(THashNode* v, std::int64_t count) {
 
 void TRakuBase::CheckRunControl() {
   if (RepeatLoopInPlace()) return;
+  if (TRunControl* top = RunStack.Top()) {
+    switch (top->Kind) {
+      case FrameIf:
+      case FrameElse:
+      case FrameCase:
+      case FrameFor:
+      case FrameTimes:
+      case FrameEach:
+        // A block left for good (RepeatLoopInPlace has taken every pass
+        // still to go): execution goes on after it, and nothing else of
+        // the frame is needed.
+        Cur = top->ExitPos;
+        LineNo = top->ExitLine;
+        RunStack.DropTop();
+        return;
+      default:
+        break;
+    }
+  }
   TRunControl f;
   if (!RunStack.Pop(f)) return;
   try {
@@ -306,17 +325,6 @@ void TRakuBase::CheckRunControl() {
       LineNo = f.ExitLine;
     };
     switch (f.Kind) {
-      case FrameIf:
-      case FrameElse:
-      case FrameCase:
-        leave(f.ExitPos);
-        break;
-      case FrameFor:
-      case FrameTimes:
-      case FrameEach:
-        // RepeatLoopInPlace has taken every pass still to go.
-        leave(f.ExitPos);
-        break;
       case FrameCall:
       case FrameEvent:
         leave(f.ReturnPos);
@@ -517,9 +525,10 @@ void TRakuBase::GiveBackInterrupted(const TRunControl& f) {
 }
 
 void TRakuBase::DropFramesAbove(std::size_t keep) {
-  TRunControl f;
-  while (RunStack.Count() > keep && RunStack.Pop(f))
-    if (f.OwnsScope) Words.PopScope();
+  while (RunStack.Count() > keep) {
+    if (RunStack.Top()->OwnsScope) Words.PopScope();
+    RunStack.DropTop();
+  }
 }
 
 void TRakuBase::JumpTo(const std::string& name) {

@@ -106,16 +106,16 @@ bool TermValue(THashRaku& words, const PlainArithmetic::Term& term, bool first, 
 
 }  // namespace
 
-bool PlainArithmetic::Compile(const char*& p) {
+bool PlainArithmetic::Compile(const char*& p, bool single) {
   static const std::string& kNo = Sj("の");
   auto readTerm = [&]() -> bool {
     SkipBlanks(p);
     Term term;
     unsigned char t = static_cast<unsigned char>(*p);
     if (IsDigit(t)) {
-      std::string literal = ReadNumberLiteral(p);
+      term.literal = ReadNumberLiteral(p);
       term.isNumber = true;
-      term.number = ToNumber(literal);
+      term.number = ToNumber(term.literal);
     } else {
       if (IsWordDelimiter(t) || t == '$' || IsHeredocStart(p)) return false;
       std::string_view name = WordAt(p);
@@ -155,7 +155,7 @@ bool PlainArithmetic::Compile(const char*& p) {
     SkipBlanks(p);
     if (!readTerm()) return false;
   }
-  return !operators.empty();
+  return single || !operators.empty();
 }
 
 bool PlainArithmetic::Evaluate(THashRaku& words, long double& total) const {

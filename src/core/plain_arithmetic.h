@@ -16,6 +16,7 @@ struct PlainArithmetic {
   struct Term {
     bool isNumber = false;
     long double number = 0;
+    std::string literal;  // a number as written
     std::string name;
     // A#I: the element of `name` at the row `index` gives (a variable, or a
     // number literal's text).
@@ -29,8 +30,8 @@ struct PlainArithmetic {
 
   // Reads terms and operators from `p` to the end of the statement (a line
   // break, ";" or the end of the text), leaving `p` there. False when the
-  // text is anything else, or a single term.
-  bool Compile(const char*& p);
+  // text is anything else, or a single term unless `single` allows one.
+  bool Compile(const char*& p, bool single = false);
   // The value as the calculator computes it. False when a term is no plain
   // value now (a name that is no variable, a text typed as a number, a
   // division the calculator would report): the reader must read the text.
