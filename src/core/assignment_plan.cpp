@@ -9,6 +9,7 @@
 // which reads the statement as if no plan existed; nothing has happened by
 // then, since a plan only reads variables.
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 
 #include "base/csvdb.h"
@@ -32,6 +33,10 @@ struct AssignmentPlan {
   std::string targetIndex;
   std::string targetIndexWord;  // the index as written, with its は
   PlainArithmetic value;
+  // Any other value of a whole variable: the text the reader's assignment
+  // reads, and where it stands in the statement.
+  std::shared_ptr<const std::string> readerValue;
+  std::size_t valueOffset = 0;
   mutable THashRaku::Remembered targetLookup, targetIndexLookup, targetIndexWordLookup;
 };
 
@@ -44,6 +49,12 @@ namespace {
 
 constexpr std::size_t kMaxPlans = 100000;
 
+bool OneLine(const char* from, const char* to) {
+  for (const char* p = from; p < to; ++p)
+    if (*p == '\r' || *p == '\n' || *p == '\0') return false;
+  return true;
+}
+
 // Reads a word as the statement reader does: up to a word delimiter, a
 // double-byte character as a unit.
 std::string_view WordAt(const char*& p) {
@@ -52,19 +63,18 @@ std::string_view WordAt(const char*& p) {
   return std::string_view(start, static_cast<std::size_t>(p - start));
 }
 
-bool CompileValue(const char* value, AssignmentPlan& plan, const char* start);
-
-// Fills `plan` from the statement at `start`; false when it is not a plain
-// arithmetic assignment.
-bool Compile(const char* start, AssignmentPlan& plan) {
+// Fills the target of `plan` from the statement at `start`: the place where
+// the value begins, as the reader's word checks would leave it, or null when
+// the statement is no assignment of these kinds.
+const char* CompileTarget(const char* start, AssignmentPlan& plan) {
   static const std::string& kHa = Sj("は");
   static const std::string& kNo = Sj("の");
   static const std::string& kAnd = Sj("そして");
   const char* p = start;
   unsigned char c = static_cast<unsigned char>(*p);
-  if (IsWordDelimiter(c) || IsDigit(c) || c == '$' || IsHeredocStart(p)) return false;
+  if (IsWordDelimiter(c) || IsDigit(c) || c == '$' || IsHeredocStart(p)) return nullptr;
   std::string_view word = WordAt(p);
-  if (word.empty() || word == kAnd) return false;
+  if (word.empty() || word == kAnd) return nullptr;
   if (*p == '#') {
     // A#Iは ...: the index word carries the は; the reader splits it off.
     // The name itself must go through the reader's word checks unnoticed.
@@ -73,20 +83,20 @@ bool Compile(const char* start, AssignmentPlan& plan) {
     static const std::string& kMoshi = Sj("もし");
     if (EndsWithChar(word, kNo) || EndsWithChar(word, kHa) || EndsWithChar(word, kKai) || EndsWithChar(word, kTe) ||
         word == kMoshi || HasOkurigana(word))
-      return false;
+      return nullptr;
     ++p;
     unsigned char i = static_cast<unsigned char>(*p);
-    if (IsWordDelimiter(i) || IsDigit(i) || i == '$' || i == '+' || IsHeredocStart(p)) return false;
+    if (IsWordDelimiter(i) || IsDigit(i) || i == '$' || i == '+' || IsHeredocStart(p)) return nullptr;
     std::string_view index = WordAt(p);
-    if (!EndsWithChar(index, kHa) || index.size() <= kHa.size()) return false;
+    if (!EndsWithChar(index, kHa) || index.size() <= kHa.size()) return nullptr;
     const char* after = p;
     SkipBlanks(after);
-    if (*after == '#' || *after == '=' || *after == '&') return false;
+    if (*after == '#' || *after == '=' || *after == '&') return nullptr;
     plan.target = std::string(word);
     plan.targetIndex = std::string(index.substr(0, index.size() - kHa.size()));
     plan.targetIndexWord = std::string(index);
-    if (FindAtBoundary(plan.target, "#") != std::string::npos) return false;
-    return CompileValue(p, plan, start);
+    if (FindAtBoundary(plan.target, "#") != std::string::npos) return nullptr;
+    return p;
   }
   // The reader's word checks, in their order: "=", "&", a word ending in
   // の, a word ending in は.
@@ -97,24 +107,27 @@ bool Compile(const char* start, AssignmentPlan& plan) {
     plan.target = std::string(word);
     value = q + 1;
   } else if (*q == '&') {
-    return false;
+    return nullptr;
   } else if (EndsWithChar(word, kNo)) {
-    return false;
+    return nullptr;
   } else if (EndsWithChar(word, kHa)) {
     plan.target = std::string(word.substr(0, word.size() - kHa.size()));
     value = p;
   } else {
-    return false;
+    return nullptr;
   }
-  if (plan.target.empty() || FindAtBoundary(plan.target, "#") != std::string::npos) return false;
-  return CompileValue(value, plan, start);
+  if (plan.target.empty() || FindAtBoundary(plan.target, "#") != std::string::npos) return nullptr;
+  return value;
 }
 
 // The value: terms and single operators, blanks between them, up to the end
 // of the statement.
 bool CompileValue(const char* value, AssignmentPlan& plan, const char* start) {
   const char* p = value;
-  if (!plan.value.Compile(p, true)) return false;
+  if (!plan.value.Compile(p, true)) {
+    plan.value = PlainArithmetic();
+    return false;
+  }
   plan.source.assign(start, static_cast<std::size_t>(p - start) + 1);  // the end's byte too
   return true;
 }
@@ -133,11 +146,42 @@ bool TRakuBase::RunPlannedAssignment() {
   if (it == plans.end()) {
     if (plans.size() >= kMaxPlans) plans.clear();
     AssignmentPlan plan;
-    plan.usable = Compile(Cur, plan);
+    if (const char* value = CompileTarget(Cur, plan)) {
+      plan.usable = CompileValue(value, plan, Cur);
+      // Any other value of a whole variable on one line: read by the
+      // reader's own assignment, from the text it would read.
+      if (!plan.usable && plan.targetIndex.empty()) {
+        const char* end = value;
+        const int line = LineNo;
+        try {
+          std::string text = TrimBlankStr(ReadRestOfStatement(end));
+          if (OneLine(value, end)) {
+            plan.readerValue = std::make_shared<const std::string>(std::move(text));
+            plan.valueOffset = static_cast<std::size_t>(value - Cur);
+            plan.source.assign(Cur, static_cast<std::size_t>(end - Cur) + 1);  // the end's byte too
+            plan.usable = true;
+          }
+        } catch (const std::exception&) {
+          // The reader reports it.
+        }
+        LineNo = line;
+      }
+    }
     it = plans.emplace(Cur, std::move(plan)).first;
   }
   const AssignmentPlan& plan = it->second;
   if (!plan.usable) return false;
+  if (plan.readerValue) {
+    // Kept apart from the plan, which the value's own statements may drop.
+    const std::shared_ptr<const std::string> valueText = plan.readerValue;
+    const std::string target = plan.target;
+    const char* valuePlace = Cur + plan.valueOffset;
+    const char* end = Cur + plan.source.size() - 1;
+    Cur = end;
+    AssignValue(target, valuePlace, *valueText);
+    if (Cur == end && (*Cur == '\r' || *Cur == '\n') && PlansMayPassLineBreaks()) PassLineBreak();
+    return true;
+  }
 
   // The value: one term as the term reader gives it (a number literal as
   // written, a variable's text and type), or the arithmetic's number.

@@ -493,7 +493,6 @@ void TRakuBase::ReportAssignmentLeftover(const char* rest, const std::string& va
 
 void TRakuBase::Assign(const std::string& target, const char*& p) {
   static const std::string& kNo = Sj("の");
-  static const std::string& kHa = Sj("は");
   if (!ArgStack.Empty()) {
     std::string owner = ArgStack.Pop();
     if (!EndsWithChar(owner, kNo)) {
@@ -521,7 +520,11 @@ void TRakuBase::Assign(const std::string& target, const char*& p) {
   // Kept while the value is read: the text may hold places whose readings
   // are kept too.
   const std::shared_ptr<const std::string> keptText = TrimmedRestOfStatement(p);
-  const std::string& valueText = *keptText;
+  AssignValue(target, valuePlace, *keptText);
+}
+
+void TRakuBase::AssignValue(const std::string& target, const char* valuePlace, const std::string& valueText) {
+  static const std::string& kHa = Sj("は");
   if (AppendInPlace(target, valueText)) return;
   const char* rest = valueText.c_str();
   std::string value = EvalValueAt(rest);

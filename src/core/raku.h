@@ -378,6 +378,9 @@ class TRakuBase {
   // A statement whose command left words unbound is an error on its line.
   void FailOnLeftovers(const std::string& word, const char* statementPos);
   void Assign(const std::string& target, const char*& p);
+  // The assignment of `valueText` (the trimmed rest of the statement, read
+  // from `valuePlace`) to `target`, a variable or an element A#i.
+  void AssignValue(const std::string& target, const char* valuePlace, const std::string& valueText);
   void ReportAssignmentLeftover(const char* rest, const std::string& value);
   bool AppendInPlace(const std::string& target, const std::string& valueText);
   // Gives a word a whole value and type as an assignment does (a dictionary
