@@ -66,14 +66,14 @@ void TRakuBase::SkipAfterConditionBlock() {
   }
 }
 
-void TRakuBase::EnterBlock(TRunControl f, std::uint8_t kind) {
+void TRakuBase::EnterBlock(TRunControl f, std::uint8_t kind) { EnterPushedBlock(RunStack.Push(std::move(f)), kind); }
+
+void TRakuBase::EnterPushedBlock(TRunControl& f, std::uint8_t kind) {
   f.Kind = kind;
   // Execution goes on after the construct, on the line the reader reached.
   if (kind == FrameIf || kind == FrameElse || kind == FrameCase) f.ExitLine = LineNo;
   LineNo = f.StartLine;
-  const char* start = f.Body ? f.Body->c_str() : "";
-  RunStack.Push(std::move(f));
-  Cur = start;
+  Cur = f.Body ? f.Body->c_str() : "";
 }
 
 std::string TRakuBase::ConvertCondition(const std::string& text) {
@@ -274,8 +274,7 @@ bool TRakuBase::RunIfStatementDirectly() {
   // The word must still name the command it names at start-up.
   static thread_local THashRaku::Remembered lookup;
   THashNode* n = Words.FindRemembered(lookup, kMoshi, true);
-  if (!n || n->Kind != KindCommand || n->Name != kMoshi || n->Tag < 0 ||
-      n->Tag >= static_cast<int>(Commands.size()))
+  if (!n || n->Kind != KindCommand || n->Name != kMoshi || n->Tag < 0 || n->Tag >= static_cast<int>(Commands.size()))
     return false;
   const CommandDef& def = Commands[static_cast<std::size_t>(n->Tag)];
   if (def.name != kMoshi || !def.Callable() || n->Args() != def.pattern) return false;
@@ -334,9 +333,10 @@ void TRakuBase::IfStatement() {
   if (!decided && chain->hasElse) chosen = &chain->elseBlock;
   CondResult = -1;
   if (chosen) {
-    TRunControl f = *chosen;
+    // Copied straight onto the stack: a chain's blocks serve every pass.
+    TRunControl& f = RunStack.Push(*chosen);
     f.ExitPos = Cur;
-    EnterBlock(std::move(f), FrameIf);
+    EnterPushedBlock(f, FrameIf);
   }
 }
 

@@ -103,9 +103,15 @@ struct TRunControl {
 
 class TRunControlStack {
  public:
-  void Push(TRunControl f) {
-    if (f.Serial == 0) f.Serial = ++lastSerial_;
+  // Pushes a frame (a new run of its block unless it names one already)
+  // and gives the frame as it stands on the stack.
+  TRunControl& Push(TRunControl&& f) {
     current_.push_back(std::move(f));
+    return Named(current_.back());
+  }
+  TRunControl& Push(const TRunControl& f) {
+    current_.push_back(f);
+    return Named(current_.back());
   }
   bool Pop(TRunControl& out);
   const TRunControl* Peek(std::size_t i) const { return i < current_.size() ? &current_[i] : nullptr; }
@@ -126,6 +132,11 @@ class TRunControlStack {
   const TRunControl* FindSerial(std::uint64_t serial) const;
 
  private:
+  TRunControl& Named(TRunControl& f) {
+    if (f.Serial == 0) f.Serial = ++lastSerial_;
+    return f;
+  }
+
   std::vector<TRunControl> current_;
   std::vector<std::vector<TRunControl>> saved_;
   // Emptied levels kept with their room: every call opens a level.

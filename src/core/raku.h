@@ -233,6 +233,8 @@ class TRakuBase {
   std::string ConvertConditionText(const std::string& text);
   void SkipAfterConditionBlock();
   void EnterBlock(TRunControl f, std::uint8_t kind);
+  // Enters the block of the frame just pushed.
+  void EnterPushedBlock(TRunControl& f, std::uint8_t kind);
   void LeaveLoop();
   void ContinueLoop();
 
