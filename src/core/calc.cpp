@@ -496,15 +496,23 @@ class Calculator {
   // its text, or a text that is not empty.
   static bool Holds(TRakuBase& r, const std::string& text) {
     std::shared_ptr<ExpressionPlan> plan = PlanCacheEnabled() ? PlanFor(text) : nullptr;
-    if (plan) {
-      int known;
-      {
-        NestGuard level(r, NestGuard::Calculation);
-        known = PlainComparison(r, *plan);
-      }
-      if (known >= 0) return known == 1;
+    return plan ? Holds(r, *plan) : Holds(r, text, nullptr);
+  }
+
+  // The same through the plan of the text.
+  static bool Holds(TRakuBase& r, ExpressionPlan& plan) {
+    int known;
+    {
+      NestGuard level(r, NestGuard::Calculation);
+      known = PlainComparison(r, plan);
     }
-    TStrNum v = EvaluateOperand(r, plan ? plan->text : text, plan.get());
+    if (known >= 0) return known == 1;
+    return Holds(r, plan.text, &plan);
+  }
+
+ private:
+  static bool Holds(TRakuBase& r, const std::string& text, ExpressionPlan* plan) {
+    TStrNum v = EvaluateOperand(r, text, plan);
     if (v.Kind != 1) return !v.Str.empty();
     // A whole number below 10^15 is its own text; anything else is rounded
     // to its text first, as a stored value would be.
@@ -614,6 +622,19 @@ std::string CalculateAfterTerm(TRakuBase& r, const std::string& value, bool numb
 }
 
 bool TRakuBase::CalculateCondition(const std::string& expression) { return Calculator::Holds(*this, expression); }
+
+struct ConditionPlan {
+  std::shared_ptr<ExpressionPlan> expression;
+};
+
+std::shared_ptr<ConditionPlan> PlanCondition(const std::string& text) {
+  if (!PlanCacheEnabled()) return nullptr;
+  auto plan = std::make_shared<ConditionPlan>();
+  plan->expression = PlanFor(text);
+  return plan;
+}
+
+bool HoldsPlanned(TRakuBase& r, ConditionPlan& plan) { return Calculator::Holds(r, *plan.expression); }
 
 std::string TRakuBase::Calculate(std::string_view expression) {
   return Calculator::Calculate(*this, std::string(expression));

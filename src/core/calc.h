@@ -1,6 +1,7 @@
 // The calculator's operand.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace raku {
@@ -23,5 +24,12 @@ struct TStrNum {
 // (which must read back as that one number), else a text. The plan cache
 // must be on.
 std::string CalculateAfterTerm(TRakuBase& r, const std::string& value, bool number, const char* rest);
+
+// A condition's text with what the calculator keeps about it, for a
+// construct that runs the same condition again; null when plans are off.
+struct ConditionPlan;
+std::shared_ptr<ConditionPlan> PlanCondition(const std::string& text);
+// Whether the condition holds, as TRakuBase::CalculateCondition decides.
+bool HoldsPlanned(TRakuBase& r, ConditionPlan& plan);
 
 }  // namespace raku

@@ -12,6 +12,7 @@
 #include "base/numbers.h"
 #include "base/sjis.h"
 #include "core/args.h"
+#include "core/calc.h"
 #include "core/chars.h"
 #include "core/plan_cache.h"
 #include "core/raku.h"
@@ -154,8 +155,8 @@ std::string TRakuBase::ConvertConditionText(const std::string& text) {
   return out;
 }
 
-bool TRakuBase::EvaluateCondition(const std::string& converted) {
-  bool result = CalculateCondition(converted);
+bool TRakuBase::EvaluateCondition(const std::string& converted, ConditionPlan* plan) {
+  bool result = plan ? HoldsPlanned(*this, *plan) : CalculateCondition(converted);
   CondResult = result ? 1 : 0;
   return result;
 }
@@ -165,6 +166,7 @@ bool TRakuBase::EvaluateCondition(const std::string& converted) {
 struct IfChain {
   struct Branch {
     std::string condition;
+    std::shared_ptr<ConditionPlan> plan;  // set once the chain is kept
     bool whenFalse = false;
     bool hasBlock = false;
     TRunControl block;
@@ -312,6 +314,7 @@ void TRakuBase::IfStatement() {
       fresh->lineIn = lineIn;
       fresh->lineOut = LineNo;
       fresh->sourceName = SourceName;
+      for (auto& b : fresh->chain.branches) b.plan = PlanCondition(b.condition);
       auto& plans = ifChainPlans_->byPlace;
       if (plans.size() >= 100000) plans.clear();
       plans[start] = fresh;
@@ -323,7 +326,7 @@ void TRakuBase::IfStatement() {
   const TRunControl* chosen = nullptr;
   bool decided = false;
   for (const auto& b : chain->branches) {
-    bool v = EvaluateCondition(b.condition);
+    bool v = EvaluateCondition(b.condition, b.plan.get());
     if (b.whenFalse ? !v : v) {
       decided = true;
       if (b.hasBlock) chosen = &b.block;

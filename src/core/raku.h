@@ -54,6 +54,7 @@ class BlockPlans;
 class KeptTexts;
 struct ArgHint;
 struct IfChain;
+struct ConditionPlan;
 
 // Counts one level of nesting for as long as it lives; too deep raises the
 // runaway-recursion error.
@@ -228,7 +229,8 @@ class TRakuBase {
   static const std::string& NoSwitchMarker();
   void IfStatement();
   void ReadIfChain(IfChain& out);
-  bool EvaluateCondition(const std::string& converted);
+  // `plan`, when given, is the kept plan of the same text.
+  bool EvaluateCondition(const std::string& converted, ConditionPlan* plan = nullptr);
   std::string ConvertCondition(const std::string& text);
   std::string ConvertConditionText(const std::string& text);
   void SkipAfterConditionBlock();
