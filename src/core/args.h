@@ -19,7 +19,10 @@ class Args {
   // `hints`, when given, holds one entry per word: what a statement's plan
   // already knows about the word's form.
   Args(TRakuBase& r, std::vector<std::string> words, bool omitted, const ArgHint* hints = nullptr)
-      : r_(r), words_(std::move(words)), omitted_(omitted), hints_(hints) {}
+      : r_(r), owned_(std::move(words)), words_(owned_), omitted_(omitted), hints_(hints) {}
+  // The words of a statement's plan, read in place: they outlive the call.
+  Args(TRakuBase& r, const std::vector<std::string>* planned, bool omitted, const ArgHint* hints)
+      : r_(r), words_(*planned), omitted_(omitted), hints_(hints) {}
   ~Args();
   Args(const Args&) = delete;
   Args& operator=(const Args&) = delete;
@@ -59,7 +62,8 @@ class Args {
   void TakeTypeOf(std::string_view info);
 
   TRakuBase& r_;
-  std::vector<std::string> words_;
+  std::vector<std::string> owned_;
+  const std::vector<std::string>& words_;
   bool omitted_;
   const ArgHint* hints_;
   std::string type_;

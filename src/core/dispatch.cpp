@@ -347,6 +347,16 @@ Handler TRakuBase::LoadModuleHandler(const CommandDef& def) {
 
 void TRakuBase::CallHandler(const CommandDef& def, std::vector<std::string> words, bool omitted, const ArgHint* hints) {
   Args args(*this, std::move(words), omitted, hints);
+  RunHandler(def, args);
+}
+
+void TRakuBase::CallHandlerOnPlan(const CommandDef& def, const std::vector<std::string>& words, bool omitted,
+                                  const ArgHint* hints) {
+  Args args(*this, &words, omitted, hints);
+  RunHandler(def, args);
+}
+
+void TRakuBase::RunHandler(const CommandDef& def, Args& args) {
   try {
     Handler handler = def.handler ? def.handler : LoadModuleHandler(def);
     handler(*this, args);
@@ -379,9 +389,9 @@ std::vector<std::string> Args::SpareWords() {
 Args::~Args() {
   constexpr std::size_t kMaxSpare = 64;
   auto& spare = SpareWordLists();
-  if (spare.size() >= kMaxSpare || words_.capacity() == 0 || words_.capacity() > 16) return;
-  words_.clear();
-  spare.push_back(std::move(words_));
+  if (spare.size() >= kMaxSpare || owned_.capacity() == 0 || owned_.capacity() > 16) return;
+  owned_.clear();
+  spare.push_back(std::move(owned_));
 }
 
 const std::string& Args::Raw(std::size_t i) const {

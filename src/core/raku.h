@@ -53,6 +53,7 @@ class IfChainPlans;
 class BlockPlans;
 class KeptTexts;
 struct ArgHint;
+class Args;
 struct IfChain;
 struct ConditionPlan;
 
@@ -379,6 +380,10 @@ class TRakuBase {
   // Runs a command's handler on its bound words; its failure names the command.
   Handler LoadModuleHandler(const CommandDef& def);
   void CallHandler(const CommandDef& def, std::vector<std::string> words, bool omitted, const ArgHint* hints = nullptr);
+  // The same with the bound words of a statement's plan, which outlive the call.
+  void CallHandlerOnPlan(const CommandDef& def, const std::vector<std::string>& words, bool omitted,
+                         const ArgHint* hints);
+  void RunHandler(const CommandDef& def, Args& args);
   // A statement whose command left words unbound is an error on its line.
   void FailOnLeftovers(const std::string& word, const char* statementPos);
   void Assign(const std::string& target, const char*& p);

@@ -48,6 +48,7 @@ struct StatementPlan {
   // Per slot: the bound word with its particle dropped, when it is no literal.
   std::vector<std::string> slotText;
   bool anyLiteral = false;
+  bool literalSlot = false;  // a literal fills a slot
   mutable THashRaku::Remembered commandLookup;
 };
 
@@ -206,6 +207,8 @@ void PrepareBinding(TRakuBase& r, StatementPlan& plan) {
     plan.slotText[slot] = word.substr(0, word.size() - plan.slotStrip[slot]);
   }
   for (const auto& t : plan.tokens) plan.anyLiteral = plan.anyLiteral || t.literal;
+  for (std::size_t t : plan.slotToken)
+    plan.literalSlot = plan.literalSlot || (t != StatementPlan::kSore && plan.tokens[t].literal);
   plan.omitted = omitted;
   plan.command = node;
   plan.commandId = id;
@@ -267,21 +270,26 @@ bool TRakuBase::RunPlannedStatement() {
     int id = plan.commandId;
     if (node == plan.command && node->Kind == KindCommand && node->Tag == id && Commands[id].Callable() &&
         node->Args() == Commands[id].pattern) {
-      const std::size_t n = plan.slotToken.size();
-      std::vector<std::string> bound = Args::SpareWords();
-      bound.resize(n);
-      for (std::size_t slot = 0; slot < n; ++slot) {
-        std::size_t t = plan.slotToken[slot];
-        if (t != StatementPlan::kSore && plan.tokens[t].literal) {
-          std::string& w = words[t];
-          w.resize(w.size() - plan.slotStrip[slot]);
-          bound[slot] = std::move(w);
-        } else {
-          bound[slot] = plan.slotText[slot];
-        }
-      }
       ArgOmitted = plan.omitted;
-      CallHandler(Commands[id], std::move(bound), plan.omitted, plan.slotHints.data());
+      if (!plan.literalSlot) {
+        // Every word is the plan's own: the handler reads them in place.
+        CallHandlerOnPlan(Commands[id], plan.slotText, plan.omitted, plan.slotHints.data());
+      } else {
+        const std::size_t n = plan.slotToken.size();
+        std::vector<std::string> bound = Args::SpareWords();
+        bound.resize(n);
+        for (std::size_t slot = 0; slot < n; ++slot) {
+          std::size_t t = plan.slotToken[slot];
+          if (t != StatementPlan::kSore && plan.tokens[t].literal) {
+            std::string& w = words[t];
+            w.resize(w.size() - plan.slotStrip[slot]);
+            bound[slot] = std::move(w);
+          } else {
+            bound[slot] = plan.slotText[slot];
+          }
+        }
+        CallHandler(Commands[id], std::move(bound), plan.omitted, plan.slotHints.data());
+      }
       FailOnLeftovers(commandWord, atEnd);
       ran = true;
     }
