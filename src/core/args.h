@@ -41,6 +41,12 @@ class Args {
   }
   // The evaluated value; Type() then tells its type text.
   std::string Text(std::size_t i);
+  // Text(i) by reference, without a copy of a variable's text: valid until
+  // the next reading of an argument or anything else that may run code.
+  const std::string& TextRef(std::size_t i);
+  // Reading slot i runs no code and reports nothing: a number literal, or a
+  // name that names a variable now.
+  bool ReadsPlainly(std::size_t i);
   long double Number(std::size_t i);
   // Truncated toward zero.
   std::int64_t Int(std::size_t i);
@@ -67,6 +73,7 @@ class Args {
   bool omitted_;
   const ArgHint* hints_;
   std::string type_;
+  std::string kept_;  // what TextRef gave when it had to evaluate
 };
 
 }  // namespace raku

@@ -431,6 +431,26 @@ std::string Args::Text(std::size_t i) {
   return v;
 }
 
+const std::string& Args::TextRef(std::size_t i) {
+  if (hints_ && i < words_.size() && hints_[i].form == ArgHint::Name) {
+    THashNode* n = r_.Words.FindRemembered(hints_[i].lookup, words_[i], false);
+    if (n && n->Kind == KindVariable) {
+      TakeTypeOf(n->Info);
+      return n->Value();
+    }
+  }
+  kept_ = Text(i);
+  return kept_;
+}
+
+bool Args::ReadsPlainly(std::size_t i) {
+  if (!hints_ || i >= words_.size()) return false;
+  if (hints_[i].form == ArgHint::Number) return true;
+  if (hints_[i].form != ArgHint::Name) return false;
+  THashNode* n = r_.Words.FindRemembered(hints_[i].lookup, words_[i], false);
+  return n && n->Kind == KindVariable;
+}
+
 THashNode* Args::FindNamed(std::size_t i) {
   if (hints_ && i < words_.size() && hints_[i].form == ArgHint::Name)
     return r_.Words.FindRemembered(hints_[i].lookup, words_[i], false);

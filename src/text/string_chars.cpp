@@ -53,12 +53,12 @@ void CmdIsWide(TRakuBase& r, Args& a) {
   r.SetResultInt(!s.empty() && CharLen(s, 0) == 2 ? 1 : 0);
 }
 
-void CmdIsHiragana(TRakuBase& r, Args& a) { r.SetResultInt(FirstTwoBytesIn(a.Text(0), 0x82A0, 0x833E) ? 1 : 0); }
+void CmdIsHiragana(TRakuBase& r, Args& a) { r.SetResultInt(FirstTwoBytesIn(a.TextRef(0), 0x82A0, 0x833E) ? 1 : 0); }
 
-void CmdIsKatakana(TRakuBase& r, Args& a) { r.SetResultInt(FirstTwoBytesIn(a.Text(0), 0x8340, 0x839D) ? 1 : 0); }
+void CmdIsKatakana(TRakuBase& r, Args& a) { r.SetResultInt(FirstTwoBytesIn(a.TextRef(0), 0x8340, 0x839D) ? 1 : 0); }
 
 void KeyCode(TRakuBase& r, Args& a, const char* command) {
-  long code = FirstCode(a.Text(0));
+  long code = FirstCode(a.TextRef(0));
   if (code < 0) Fail(Msg::BadArguments, {Sj(command)});
   r.SetResultInt(code);
 }

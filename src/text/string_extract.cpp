@@ -1,12 +1,13 @@
 // Taking characters out of a text by position: from the middle, from either
 // end, and without either end. Positions count characters, except MIDB,
 // which works on bytes.
+#include "text/string_extract.h"
+
 #include <algorithm>
 
+#include "base/sjis.h"
 #include "core/args.h"
 #include "core/raku.h"
-#include "base/sjis.h"
-#include "text/string_extract.h"
 #include "text/string_args.h"
 
 namespace raku {
@@ -14,6 +15,13 @@ namespace raku {
 namespace {
 
 void CmdMid(TRakuBase& r, Args& a) {
+  if (a.ReadsPlainly(1) && a.ReadsPlainly(2)) {
+    // Nothing runs while the counts are read: the text is read last, in place.
+    std::int64_t from = IntArg(a, 1, 0);
+    std::int64_t count = IntArg(a, 2, 0);
+    r.SetResult(std::string(CharMid(a.TextRef(0), from, count)), "s");
+    return;
+  }
   std::string text = a.Text(0);
   std::int64_t from = IntArg(a, 1, 0);
   std::int64_t count = IntArg(a, 2, 0);
@@ -53,7 +61,8 @@ void CmdDeleteRight(TRakuBase& r, Args& a) {
   std::string text = a.Text(0);
   std::int64_t n = a.Int(1);
   std::size_t count = CharCount(text);
-  std::size_t keep = n <= 0 ? count : (static_cast<std::uint64_t>(n) >= count ? 0 : count - static_cast<std::size_t>(n));
+  std::size_t keep =
+      n <= 0 ? count : (static_cast<std::uint64_t>(n) >= count ? 0 : count - static_cast<std::size_t>(n));
   r.SetResult(text.substr(0, CharOffset(text, keep)), "s");
 }
 

@@ -16,9 +16,9 @@ namespace {
 // No single text value grows beyond this by repetition.
 constexpr std::size_t kMaxTextBytes = std::size_t{1} << 30;
 
-void CmdCharCount(TRakuBase& r, Args& a) { r.SetResultInt(static_cast<std::int64_t>(CharCount(a.Text(0)))); }
+void CmdCharCount(TRakuBase& r, Args& a) { r.SetResultInt(static_cast<std::int64_t>(CharCount(a.TextRef(0)))); }
 
-void CmdByteCount(TRakuBase& r, Args& a) { r.SetResultInt(static_cast<std::int64_t>(a.Text(0).size())); }
+void CmdByteCount(TRakuBase& r, Args& a) { r.SetResultInt(static_cast<std::int64_t>(a.TextRef(0).size())); }
 
 void CmdLineCount(TRakuBase& r, Args& a) {
   std::string name = NameArg(a, 0);
