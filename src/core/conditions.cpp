@@ -270,7 +270,10 @@ void TRakuBase::ReadIfChain(IfChain& out) {
 
 bool TRakuBase::RunIfStatementDirectly() {
   static const std::string& kMoshi = Sj("もし");
-  if (!PlanCacheEnabled() || !ArgStack.Empty() || std::strncmp(Cur, kMoshi.c_str(), kMoshi.size()) != 0) return false;
+  // The second byte first: most statements that begin with a hiragana are no もし.
+  if (Cur[1] != kMoshi[1] || !PlanCacheEnabled() || !ArgStack.Empty() ||
+      std::strncmp(Cur, kMoshi.c_str(), kMoshi.size()) != 0)
+    return false;
   const char after = Cur[kMoshi.size()];
   if (after != ' ' && after != '\t') return false;
   // The word must still name the command it names at start-up.

@@ -183,8 +183,8 @@ ArgStackAside::~ArgStackAside() {
 
 namespace {
 
-// Texts with room, kept from earlier saves of それ: its type text is often
-// longer than a short string holds, and every call saves it.
+// Texts with room, kept from earlier saves of それ: every call saves it, and
+// its value may be longer than a short string holds.
 std::vector<std::string>& SpareTexts() {
   static thread_local std::vector<std::string> spare;
   return spare;
@@ -208,22 +208,32 @@ void KeepSpareText(std::string& text) {
 
 }  // namespace
 
-SavedResult::SavedResult(TRakuBase& r, bool onError)
-    : r_(r), value_(TakeSpareText()), info_(TakeSpareText()), onError_(onError) {
-  value_.assign(r.ResultWord->Value());
-  info_.assign(r.ResultWord->Info);
+SavedResult::SavedResult(TRakuBase& r, bool onError) : r_(r), onError_(onError) {
+  const std::string& value = r.ResultWord->Value();
+  if (value.size() > 15) value_ = TakeSpareText();
+  value_.assign(value);
+  const std::string& info = r.ResultWord->Info;
+  if (info.size() <= kShortInfo) {
+    std::memcpy(shortInfo_, info.data(), info.size());
+    shortInfoSize_ = static_cast<std::uint8_t>(info.size());
+  } else {
+    longInfo_ = info;
+    infoIsLong_ = true;
+  }
 }
 
 SavedResult::~SavedResult() {
   if (!restored_ && onError_) Restore();
   KeepSpareText(value_);
-  KeepSpareText(info_);
 }
 
 void SavedResult::Restore() {
-  // Swapped, not moved: the texts the call left go back to the spares.
+  // Swapped, not moved: the text the call left goes back to the spares.
   r_.ResultWord->SwapValue(value_);
-  r_.ResultWord->Info.swap(info_);
+  if (infoIsLong_)
+    r_.ResultWord->Info.swap(longInfo_);
+  else
+    r_.ResultWord->Info.assign(shortInfo_, shortInfoSize_);
   restored_ = true;
 }
 

@@ -101,7 +101,14 @@ class SavedResult {
 
  private:
   TRakuBase& r_;
-  std::string value_, info_;
+  std::string value_;
+  // The type text: in place when short (a type letter, a reserved word's
+  // description), so that saving it allocates nothing.
+  static constexpr std::size_t kShortInfo = 47;
+  char shortInfo_[kShortInfo];
+  std::uint8_t shortInfoSize_ = 0;
+  bool infoIsLong_ = false;
+  std::string longInfo_;
   bool onError_;
   bool restored_ = false;
 };
