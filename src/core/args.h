@@ -30,6 +30,8 @@ class Args {
   // An empty word list with room, kept from an earlier command's arguments:
   // a statement's words are bound into it without a new allocation.
   static std::vector<std::string> SpareWords();
+  // Gives a word list back to the spares (emptied, when it is not too big).
+  static void KeepSpareWords(std::vector<std::string>&& words);
 
   std::size_t Count() const { return words_.size(); }
   // The word as written (unevaluated), e.g. a label name.

@@ -41,19 +41,32 @@ std::vector<std::string> PatternParticles(const std::string& pattern) { return P
 
 namespace {
 
+// A label's parameter list read as a command's pattern, and how many
+// parameters (marked "?") it takes.
+struct LabelParameters {
+  CommandDef def;
+  std::size_t marked = 0;
+};
+
 // Labels are called with the same few patterns again and again: each is
-// read into a definition once.
-const CommandDef& LabelDefinition(const THashNode* label) {
-  static thread_local std::unordered_map<std::string, CommandDef> definitions;
-  auto it = definitions.find(label->Args());
+// read into a definition once, and the last one served is tried first.
+const LabelParameters& LabelDefinition(const THashNode* label) {
+  static thread_local std::unordered_map<std::string, LabelParameters> definitions;
+  static thread_local const LabelParameters* last = nullptr;
+  const std::string& pattern = label->Args();
+  if (last && last->def.pattern == pattern) return *last;
+  auto it = definitions.find(pattern);
   if (it == definitions.end()) {
     if (definitions.size() > 10000) definitions.clear();
-    CommandDef def;
-    def.pattern = label->Args();
-    def.particles = ParticlesOf(label->Args());
-    it = definitions.emplace(label->Args(), std::move(def)).first;
+    LabelParameters params;
+    params.def.pattern = pattern;
+    params.def.particles = ParticlesOf(pattern);
+    for (char c : pattern)
+      if (c == '?') ++params.marked;
+    it = definitions.emplace(pattern, std::move(params)).first;
   }
-  return it->second;
+  last = &it->second;
+  return *last;
 }
 
 // Argument words of plain arithmetic, read once by their text; null for
@@ -75,16 +88,20 @@ const PlainArithmetic* PlainArgument(const std::string& word) {
 
 void TRakuBase::BindLabelParameters(THashNode* label) {
   if (label->Args().empty()) return;
-  BindArguments(LabelDefinition(label), label->Name);
-  std::size_t n = 0;
-  for (char c : label->Args())
-    if (c == '?') ++n;
+  const LabelParameters& params = LabelDefinition(label);
+  BindArguments(params.def, label->Name);
   auto& items = ArgStack.Items();
-  n = std::min(n, items.size());
-  std::vector<std::string> words(std::make_move_iterator(items.end() - n), std::make_move_iterator(items.end()));
+  const std::size_t n = std::min(params.marked, items.size());
+  // The words leave the stack before any is read (a call among them sets
+  // the stack aside); the list is a spare one with room.
+  struct TakenWords {
+    std::vector<std::string> list = Args::SpareWords();
+    ~TakenWords() { Args::KeepSpareWords(std::move(list)); }
+  } words;
+  words.list.assign(std::make_move_iterator(items.end() - n), std::make_move_iterator(items.end()));
   items.resize(items.size() - n);
   FuncArgs.clear();
-  for (const auto& w : words) {
+  for (const auto& w : words.list) {
     // An argument of plain arithmetic ("N-1") is computed from its plan, as
     // the calculator would compute it, while the calculator's two levels of
     // nesting would fit; anything else is read as a value.

@@ -386,13 +386,15 @@ std::vector<std::string> Args::SpareWords() {
   return words;
 }
 
-Args::~Args() {
+void Args::KeepSpareWords(std::vector<std::string>&& words) {
   constexpr std::size_t kMaxSpare = 64;
   auto& spare = SpareWordLists();
-  if (spare.size() >= kMaxSpare || owned_.capacity() == 0 || owned_.capacity() > 16) return;
-  owned_.clear();
-  spare.push_back(std::move(owned_));
+  if (spare.size() >= kMaxSpare || words.capacity() == 0 || words.capacity() > 16) return;
+  words.clear();
+  spare.push_back(std::move(words));
 }
+
+Args::~Args() { KeepSpareWords(std::move(owned_)); }
 
 const std::string& Args::Raw(std::size_t i) const {
   static const std::string empty;
