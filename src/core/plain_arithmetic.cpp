@@ -23,7 +23,7 @@ std::string_view WordAt(const char*& p) {
   return std::string_view(start, static_cast<std::size_t>(p - start));
 }
 
-bool Apply(long double l, char op, long double r, long double& out) {
+[[gnu::always_inline]] inline bool Apply(long double l, char op, long double r, long double& out) {
   switch (op) {
     case '+':
       out = l + r;
@@ -60,42 +60,48 @@ bool Apply(long double l, char op, long double r, long double& out) {
   }
 }
 
-// The number of term `i`, as the calculator reads it.
-bool TermValue(THashRaku& words, const PlainArithmetic::Term& term, bool first, long double& out) {
+// The number of an element term A#I, as the element reader reads it: the
+// row the index gives, one cell as itself, several as their CSV text, none
+// as "".
+bool ElementValue(THashRaku& words, const PlainArithmetic::Term& term, const THashNode* n, bool first,
+                  long double& out) {
+  long long row;
+  if (term.indexIsNumber) {
+    row = StrictInteger(term.index, -1);
+  } else {
+    THashNode* index = words.FindRemembered(term.indexLookup, term.index, false);
+    if (!index || index->Kind != KindVariable) return false;
+    // A counter's unwritten digits read strictly as the number itself.
+    row = index->HoldsUnwrittenWholeNumber() ? static_cast<long long>(index->NumberValue())
+                                             : StrictInteger(index->Value(), -1);
+  }
+  const TCsvDb& table = n->Table();
+  if (row < 0 || static_cast<std::size_t>(row) >= table.RowCount()) {
+    out = 0;  // no such row reads as ""
+    return true;
+  }
+  const TCsvCells& cells = table.Rows[static_cast<std::size_t>(row)];
+  if (cells.size() != 1) {
+    out = ToNumber(TCsvDb::RowText(cells));
+    return true;
+  }
+  const std::string& cell = cells[0];
+  if (first && GuessType(cell) == "e" && !IsPlainNumberText(cell)) return false;
+  out = ToNumber(cell);
+  return true;
+}
+
+// The number of a term, as the calculator reads it. Inlined into the
+// arithmetic: it runs for every term of every planned assignment.
+[[gnu::always_inline]] inline bool TermValue(THashRaku& words, const PlainArithmetic::Term& term, bool first,
+                                             long double& out) {
   if (term.isNumber) {
     out = term.number;
     return true;
   }
   THashNode* n = words.FindRemembered(term.lookup, term.name, false);
   if (!n || n->Kind != KindVariable) return false;
-  if (term.isElement) {
-    // As the element reader: the row the index gives, one cell as itself,
-    // several as their CSV text, none as "".
-    long long row;
-    if (term.indexIsNumber) {
-      row = StrictInteger(term.index, -1);
-    } else {
-      THashNode* index = words.FindRemembered(term.indexLookup, term.index, false);
-      if (!index || index->Kind != KindVariable) return false;
-      // A counter's unwritten digits read strictly as the number itself.
-      row = index->HoldsUnwrittenWholeNumber() ? static_cast<long long>(index->NumberValue())
-                                               : StrictInteger(index->Value(), -1);
-    }
-    const TCsvDb& table = n->Table();
-    if (row < 0 || static_cast<std::size_t>(row) >= table.RowCount()) {
-      out = 0;  // no such row reads as ""
-      return true;
-    }
-    const TCsvCells& cells = table.Rows[static_cast<std::size_t>(row)];
-    if (cells.size() != 1) {
-      out = ToNumber(TCsvDb::RowText(cells));
-      return true;
-    }
-    const std::string& cell = cells[0];
-    if (first && GuessType(cell) == "e" && !IsPlainNumberText(cell)) return false;
-    out = ToNumber(cell);
-    return true;
-  }
+  if (term.isElement) return ElementValue(words, term, n, first, out);
   // A first term typed as a number is handed on as its text: only a plain
   // number text reads back as that one number.
   if (first && !n->HoldsUnwrittenWholeNumber() && TypeLetterCharOf(n->Info) == 'e' && !IsPlainNumberText(n->Value()))
