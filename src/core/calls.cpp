@@ -120,7 +120,13 @@ std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
   NestGuard guard(*this);
   std::shared_ptr<const std::vector<std::string>> args = ArgumentListAt(p);
   SavedResult result(*this, true);
-  std::string value, type;
+  std::string value;
+  char letter = '\0';
+  // The call's result is taken out of それ, which then gets back its saved text.
+  auto takeResult = [&]() {
+    letter = TypeLetterCharOf(ResultWord->Info);
+    value = std::move(ResultWord->MutableValue());
+  };
   {
     ArgStackAside aside(*this);
     for (const auto& a : *args) ArgStack.Push(a);
@@ -135,22 +141,22 @@ std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
       Dispatch(fn);
       if (reading && !Cur) throw EProgramEnded{};
       if (!ArgStack.Empty()) Fail(Msg::TooManyArgs, {fn->Name, TakeLeftoverWords()});
-      value = ResultWord->Value();
-      type = ResultWord->Info;
+      takeResult();
     } else if (fn->Kind == KindDll) {
       DispatchForeign(fn);
       if (!ArgStack.Empty()) Fail(Msg::TooManyArgs, {fn->Name, TakeLeftoverWords()});
-      value = ResultWord->Value();
-      type = ResultWord->Info;
+      takeResult();
     } else if (fn->Kind == KindLabel) {
       // The arguments bind by position while LooseBinding is set.
       RunRoutine(fn);
-      value = ResultWord->Value();
-      type = ResultWord->Info;
+      takeResult();
     }
   }
   result.Restore();
-  SetTypeLetterOf(ValueType, type);
+  if (letter)
+    SetTypeLetter(ValueType, letter);
+  else
+    ValueType.clear();
   return value;
 }
 

@@ -58,13 +58,28 @@ class FuzzHost : public Host {
 // files. The folder is removed again at exit. Paths given to the fuzzer
 // (corpus, dictionary, artifacts, the program itself in -fork mode) must be
 // absolute.
-inline void EnterEmptyFolder() {
+inline char* EmptyFolder() {
   static char folder[] = "/tmp/rakupo-fuzz-XXXXXX";
+  return folder;
+}
+
+inline void EnterEmptyFolder() {
+  char* folder = EmptyFolder();
   if (!mkdtemp(folder) || chdir(folder) != 0) {
     std::perror("rakupo fuzz: no folder to run in");
     std::abort();
   }
-  std::atexit([] { rmdir(folder); });
+  std::atexit([] { rmdir(EmptyFolder()); });
+}
+
+// Every run starts in that folder again: a script may change the working
+// folder (作業フォルダ変更), and the next run must not find another folder's
+// files.
+inline void ReturnToEmptyFolder() {
+  if (chdir(EmptyFolder()) != 0) {
+    std::perror("rakupo fuzz: the folder to run in is gone");
+    std::abort();
+  }
 }
 
 }  // namespace raku::fuzz

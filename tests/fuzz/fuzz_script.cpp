@@ -38,6 +38,7 @@ struct Outcome {
 };
 
 Outcome RunScript(const std::string& source) {
+  fuzz::ReturnToEmptyFolder();
   fuzz::FuzzHost host;
   TRakuBase r(host, Manifest());
   r.SecurityLevel = 2;  // high: every write, deletion and the like is refused
