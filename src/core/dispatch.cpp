@@ -388,8 +388,9 @@ std::vector<std::string> Args::SpareWords() {
 
 void Args::KeepSpareWords(std::vector<std::string>&& words) {
   constexpr std::size_t kMaxSpare = 64;
+  if (words.capacity() == 0 || words.capacity() > 16) return;  // a planned statement's words are not owned
   auto& spare = SpareWordLists();
-  if (spare.size() >= kMaxSpare || words.capacity() == 0 || words.capacity() > 16) return;
+  if (spare.size() >= kMaxSpare) return;
   words.clear();
   spare.push_back(std::move(words));
 }
