@@ -300,6 +300,13 @@ bool IsPlainNumberText(std::string_view v) {
   return i > frac && i == v.size();
 }
 
+bool IsWholeNumberText(std::string_view v) {
+  if (v.empty() || v.size() > 15 || (v.size() > 1 && v[0] == '0')) return false;
+  for (char c : v)
+    if (!IsDigit(c)) return false;
+  return true;
+}
+
 std::int64_t TruncInt(long double x) {
   if (std::isnan(x)) return 0;
   constexpr long double kTwo63 = 9223372036854775808.0L;

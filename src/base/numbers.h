@@ -2,6 +2,7 @@
 // calculator and the arithmetic commands. Numbers are long double (80-bit
 // on x86-64) and are written with 15 significant digits.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,6 +39,14 @@ std::int64_t StrictInteger(std::string_view text, std::int64_t fallback);
 // "12", "-3", "0.5": optional minus, digits, optional fraction with digits;
 // a number text that the calculator reads back as exactly this one term.
 bool IsPlainNumberText(std::string_view v);
+
+// A whole number below 10^15 in size: its text is its own digits, which
+// read back as exactly this number.
+inline bool IsExactWhole(long double x) { return x > -1e15L && x < 1e15L && x == std::truncl(x); }
+
+// Digits that are such a number's own text, as NumberText writes it: no
+// sign, no leading zero, fewer than 16 digits ("0", "42"; not "007").
+bool IsWholeNumberText(std::string_view v);
 
 // Truncates toward zero into 64 bits, saturating at the ends; NaN gives 0.
 std::int64_t TruncInt(long double x);

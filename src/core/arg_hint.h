@@ -14,8 +14,8 @@ struct ArgHint {
     Name,    // one plain word: a variable's value when it names one
   };
   Form form = Any;
-  // A Number: what it reads as, and, for plain digits of fewer than 16,
-  // that whole number (a text read strictly as an integer gives the same).
+  // A Number: what it reads as, and, when it is a whole number's own
+  // digits, that number (a text read strictly as an integer gives the same).
   long double number = 0;
   bool wholeKnown = false;
   std::int64_t whole = 0;

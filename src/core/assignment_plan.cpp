@@ -49,20 +49,6 @@ namespace {
 
 constexpr std::size_t kMaxPlans = 100000;
 
-bool OneLine(const char* from, const char* to) {
-  for (const char* p = from; p < to; ++p)
-    if (*p == '\r' || *p == '\n' || *p == '\0') return false;
-  return true;
-}
-
-// Reads a word as the statement reader does: up to a word delimiter, a
-// double-byte character as a unit.
-std::string_view WordAt(const char*& p) {
-  const char* start = p;
-  while (!IsWordDelimiter(static_cast<unsigned char>(*p))) p += CharLen(p);
-  return std::string_view(start, static_cast<std::size_t>(p - start));
-}
-
 // Fills the target of `plan` from the statement at `start`: the place where
 // the value begins, as the reader's word checks would leave it, or null when
 // the statement is no assignment of these kinds.
@@ -155,7 +141,7 @@ bool TRakuBase::RunPlannedAssignment() {
         const int line = LineNo;
         try {
           std::string text = TrimBlankStr(ReadRestOfStatement(end));
-          if (OneLine(value, end)) {
+          if (OnOneLine(value, end)) {
             plan.readerValue = std::make_shared<const std::string>(std::move(text));
             plan.valueOffset = static_cast<std::size_t>(value - Cur);
             plan.source.assign(Cur, static_cast<std::size_t>(end - Cur) + 1);  // the end's byte too
@@ -200,7 +186,7 @@ bool TRakuBase::RunPlannedAssignment() {
     }
   } else {
     // The calculator's two levels of nesting must fit, or the reader reports it.
-    if (NestDepth + 1 >= kMaxNesting) return false;
+    if (!NestingFits(2)) return false;
     if (!plan.value.Evaluate(Words, total)) return false;
   }
   // A whole number whose text is its digits can stay unwritten: a computed
@@ -208,16 +194,13 @@ bool TRakuBase::RunPlannedAssignment() {
   bool whole;
   std::int64_t wholeValue = 0;
   if (!single) {
-    whole = PlainArithmetic::IsWhole(total);
+    whole = IsExactWhole(total);
     if (whole) wholeValue = static_cast<std::int64_t>(total);
   } else if (source) {
     whole = source->HoldsUnwrittenWholeNumber();
     if (whole) wholeValue = static_cast<std::int64_t>(source->NumberValue());
   } else {
-    // Digits without a leading zero, fewer than 16: the number's own text.
-    const std::string& digits = plan.value.terms[0].literal;
-    whole = digits.size() < 16 && digits.find_first_not_of("0123456789") == std::string::npos &&
-            (digits.size() == 1 || digits[0] != '0');
+    whole = IsWholeNumberText(plan.value.terms[0].literal);
     if (whole) wholeValue = static_cast<std::int64_t>(plan.value.terms[0].number);
   }
   auto valueText = [&]() -> std::string {

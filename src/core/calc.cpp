@@ -124,14 +124,30 @@ struct ExpressionPlan {
 // The plans of the expressions calculated so far. Texts made while running
 // (らくぽする, {…} in literals) can add plans without end: past a limit the
 // table starts again.
-std::shared_ptr<ExpressionPlan> PlanFor(std::string_view text) {
+// The table holds each plan; a plan in use is held by its user as well,
+// through PlanFor.
+const std::shared_ptr<ExpressionPlan>& KeptPlanFor(std::string_view text) {
   static thread_local std::unordered_map<std::string_view, std::shared_ptr<ExpressionPlan>> plans;
   constexpr std::size_t kMaxPlans = 20000;
   if (auto it = plans.find(text); it != plans.end()) return it->second;
   if (plans.size() >= kMaxPlans) plans.clear();
   auto plan = std::make_shared<ExpressionPlan>(std::string(text));
-  plans.emplace(std::string_view(plan->text), plan);
-  return plan;
+  std::string_view key(plan->text);
+  return plans.emplace(key, std::move(plan)).first->second;
+}
+
+std::shared_ptr<ExpressionPlan> PlanFor(std::string_view text) { return KeptPlanFor(text); }
+
+// The whole text of `plan` as plain arithmetic, read once; null when it is
+// anything else.
+const PlainArithmetic* PlainOf(ExpressionPlan& plan) {
+  if (!plan.plainRead) {
+    plan.plainRead = true;
+    auto plain = std::make_unique<PlainArithmetic>();
+    const char* p = plan.text.c_str();
+    if (plain->Compile(p) && *p == '\0') plan.plain = std::move(plain);
+  }
+  return plan.plain.get();
 }
 
 // A word read as a term that is a variable or nothing at all is read without
@@ -285,8 +301,7 @@ class Calculator {
       }
       if (!IsLiteralStart(p_) && c != '-') {
         const char* q = p_;
-        while (!IsWordDelimiter(static_cast<unsigned char>(*q))) q += CharLen(q);
-        std::string_view word(p_, static_cast<std::size_t>(q - p_));
+        std::string_view word = WordAt(q);
         if (IsPlainWord(word, q)) {
           Keep(start, PlannedToken::Word, std::string(word), nullptr, q);
           if (NextFromPlan()) return;
@@ -382,22 +397,27 @@ class Calculator {
     return l;
   }
 
+  // Whether comparison `op` holds between two operands: as numbers when the
+  // right one is a number (always for ==, never for =&), else as texts,
+  // byte by byte.
+  static bool Compared(Op op, TStrNum& l, TStrNum& rv) {
+    bool numeric = (rv.Kind == 1 || op == Op::NumEq) && op != Op::TextEq;
+    int cmp;
+    if (numeric) {
+      cmp = l.Num < rv.Num ? -1 : (l.Num > rv.Num ? 1 : 0);
+    } else {
+      int c = StrOf(l).compare(StrOf(rv));  // std::string compares bytes as unsigned
+      cmp = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    return ComparisonHolds(op, cmp);
+  }
+
   TStrNum Level2() {
     TStrNum l = Level3();
     for (Op op = CurrentOp(); IsComparisonOp(op); op = CurrentOp()) {
       Next();
       TStrNum rv = Level3();
-      bool numeric = rv.Kind == 1;
-      if (op == Op::TextEq) numeric = false;
-      if (op == Op::NumEq) numeric = true;
-      int cmp;
-      if (numeric) {
-        cmp = l.Num < rv.Num ? -1 : (l.Num > rv.Num ? 1 : 0);
-      } else {
-        int c = StrOf(l).compare(StrOf(rv));  // std::string compares bytes as unsigned
-        cmp = c < 0 ? -1 : (c > 0 ? 1 : 0);
-      }
-      SetNumber(l, ComparisonHolds(op, cmp) ? 1 : 0);
+      SetNumber(l, Compared(op, l, rv) ? 1 : 0);
     }
     return l;
   }
@@ -450,7 +470,7 @@ class Calculator {
         if (v.Kind == 1) {
           SetTypeLetter(r.ValueType, 'e');
           result.Str = NumberText(v.Num);
-          whole = v.Num > -1e15L && v.Num < 1e15L && v.Num == std::truncl(v.Num);
+          whole = IsExactWhole(v.Num);
         } else {
           SetTypeLetter(r.ValueType, 's');
           result.Str = StrOf(v);
@@ -516,22 +536,16 @@ class Calculator {
     if (v.Kind != 1) return !v.Str.empty();
     // A whole number below 10^15 is its own text; anything else is rounded
     // to its text first, as a stored value would be.
-    if (v.Num > -1e15L && v.Num < 1e15L && v.Num == std::truncl(v.Num)) return v.Num != 0;
+    if (IsExactWhole(v.Num)) return v.Num != 0;
     return TruncInt(ToNumber(NumberText(v.Num))) != 0;
   }
 
- private:
   // The value of a text of plain arithmetic, as the levels would compute it,
   // within the one level of nesting they would take; false when the text is
   // anything else or a term is no plain value now.
   static bool PlainValue(TRakuBase& r, ExpressionPlan& plan, long double& total) {
-    if (!plan.plainRead) {
-      plan.plainRead = true;
-      auto plain = std::make_unique<PlainArithmetic>();
-      const char* p = plan.text.c_str();
-      if (plain->Compile(p) && *p == '\0') plan.plain = std::move(plain);
-    }
-    if (!plan.plain || r.NestDepth >= kMaxNesting || !plan.plain->Evaluate(r.Words, total)) return false;
+    const PlainArithmetic* plain = PlainOf(plan);
+    if (!plain || !r.NestingFits(1) || !plain->Evaluate(r.Words, total)) return false;
     SetTypeLetter(r.ValueType, 'e');
     return true;
   }
@@ -576,16 +590,8 @@ class Calculator {
     if (text[skip(plan.tokens[2].end)] != '\0') return -1;
     TStrNum l, rv;
     if (!PlainTerm(r, plan.tokens[0], l) || !PlainTerm(r, plan.tokens[2], rv)) return -1;
-    bool numeric = (rv.Kind == 1 || op == Op::NumEq) && op != Op::TextEq;
-    int cmp;
-    if (numeric) {
-      cmp = l.Num < rv.Num ? -1 : (l.Num > rv.Num ? 1 : 0);
-    } else {
-      int c = l.Str.compare(rv.Str);
-      cmp = c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
     SetTypeLetter(r.ValueType, 'e');
-    return ComparisonHolds(op, cmp) ? 1 : 0;
+    return Compared(op, l, rv) ? 1 : 0;
   }
 
   // The calculated value: a number (Kind 1) with Num, or a text with Str.
@@ -635,6 +641,11 @@ std::shared_ptr<ConditionPlan> PlanCondition(const std::string& text) {
 }
 
 bool HoldsPlanned(TRakuBase& r, ConditionPlan& plan) { return Calculator::Holds(r, *plan.expression); }
+
+const PlainArithmetic* PlainArithmeticOf(const std::string& text) {
+  // Not held: reading the arithmetic runs no calculation that could drop it.
+  return PlanCacheEnabled() ? PlainOf(*KeptPlanFor(text)) : nullptr;
+}
 
 std::string TRakuBase::Calculate(std::string_view expression) {
   return Calculator::Calculate(*this, std::string(expression));

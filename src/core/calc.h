@@ -25,6 +25,12 @@ struct TStrNum {
 // must be on.
 std::string CalculateAfterTerm(TRakuBase& r, const std::string& value, bool number, const char* rest);
 
+// `text` as plain arithmetic ("N-1"), read once among the calculator's plans
+// of texts; null when it is anything else or plans are off. Valid until the
+// next calculation.
+struct PlainArithmetic;
+const PlainArithmetic* PlainArithmeticOf(const std::string& text);
+
 // A condition's text with what the calculator keeps about it, for a
 // construct that runs the same condition again; null when plans are off.
 struct ConditionPlan;

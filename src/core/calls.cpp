@@ -10,9 +10,9 @@
 #include "base/numbers.h"
 #include "base/sjis.h"
 #include "core/args.h"
+#include "core/calc.h"
 #include "core/chars.h"
 #include "core/plain_arithmetic.h"
-#include "core/plan_cache.h"
 #include "core/raku.h"
 
 namespace raku {
@@ -69,21 +69,6 @@ const LabelParameters& LabelDefinition(const THashNode* label) {
   return *last;
 }
 
-// Argument words of plain arithmetic, read once by their text; null for
-// any other word.
-const PlainArithmetic* PlainArgument(const std::string& word) {
-  static thread_local std::unordered_map<std::string, std::unique_ptr<PlainArithmetic>> plans;
-  auto it = plans.find(word);
-  if (it == plans.end()) {
-    if (plans.size() > 10000) plans.clear();
-    auto plan = std::make_unique<PlainArithmetic>();
-    const char* p = word.c_str();
-    if (!plan->Compile(p) || *p != '\0') plan.reset();
-    it = plans.emplace(word, std::move(plan)).first;
-  }
-  return it->second.get();
-}
-
 }  // namespace
 
 void TRakuBase::BindLabelParameters(THashNode* label) {
@@ -105,7 +90,7 @@ void TRakuBase::BindLabelParameters(THashNode* label) {
     // An argument of plain arithmetic ("N-1") is computed from its plan, as
     // the calculator would compute it, while the calculator's two levels of
     // nesting would fit; anything else is read as a value.
-    const PlainArithmetic* plain = PlanCacheEnabled() && NestDepth + 1 < kMaxNesting ? PlainArgument(w) : nullptr;
+    const PlainArithmetic* plain = NestingFits(2) ? PlainArithmeticOf(w) : nullptr;
     long double total;
     if (plain && plain->Evaluate(Words, total)) {
       SetTypeLetter(ValueType, 'e');

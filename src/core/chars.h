@@ -1,6 +1,9 @@
 // Character classes of the statement reader and the calculator (single bytes;
 // double-byte characters are never delimiters).
 #pragma once
+#include <string_view>
+
+#include "base/sjis.h"
 
 namespace raku {
 
@@ -45,6 +48,14 @@ inline void SkipSeparators(const char*& p) {
 }
 inline void SkipBlanks(const char*& p) {
   while (IsBlank(static_cast<unsigned char>(*p))) ++p;
+}
+
+// Reads a word as the statement reader does: up to a word delimiter, a
+// double-byte character as a unit.
+inline std::string_view WordAt(const char*& p) {
+  const char* start = p;
+  while (!IsWordDelimiter(static_cast<unsigned char>(*p))) p += CharLen(p);
+  return std::string_view(start, static_cast<std::size_t>(p - start));
 }
 
 }  // namespace raku

@@ -3,7 +3,6 @@
 // An entry serves a place only while the same bytes stand there, and only
 // for one-line texts, whose reading moves no line number; the values read
 // from the texts are never kept.
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <unordered_map>
@@ -25,10 +24,6 @@ struct Kept {
   std::string source;
   std::shared_ptr<const T> text;
 };
-
-bool OneLine(const char* from, const char* to) {
-  return std::find_if(from, to, [](char c) { return c == '\r' || c == '\n' || c == '\0'; }) == to;
-}
 
 // Splits an argument list at the commas that stand outside literals and groups.
 std::vector<std::string> SplitArgumentList(TRakuBase& r, const std::string& text) {
@@ -81,7 +76,7 @@ std::shared_ptr<const T> ReadKept(std::unordered_map<const char*, Kept<T>>& kept
     }
   }
   auto text = std::make_shared<const T>(read(p));
-  if (PlanCacheEnabled() && OneLine(start, p)) {
+  if (PlanCacheEnabled() && OnOneLine(start, p)) {
     if (kept.size() >= kMaxEntries) kept.clear();
     kept[start] = Kept<T>{std::string(start, static_cast<std::size_t>(p - start)), text};
   }

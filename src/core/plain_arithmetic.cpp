@@ -15,14 +15,6 @@ namespace {
 bool IsPlainOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '%' || c == '^'; }
 bool IsMultiplying(char c) { return c == '*' || c == '/' || c == '%' || c == '^'; }
 
-// Reads a word as the statement reader does: up to a word delimiter, a
-// double-byte character as a unit.
-std::string_view WordAt(const char*& p) {
-  const char* start = p;
-  while (!IsWordDelimiter(static_cast<unsigned char>(*p))) p += CharLen(p);
-  return std::string_view(start, static_cast<std::size_t>(p - start));
-}
-
 [[gnu::always_inline]] inline bool Apply(long double l, char op, long double r, long double& out) {
   switch (op) {
     case '+':
@@ -187,7 +179,7 @@ bool PlainArithmetic::Evaluate(THashRaku& words, long double& total) const {
 }
 
 std::string PlainArithmetic::TextOf(long double total) {
-  return IsWhole(total) ? NumberText(total) : NumberText(ToNumber(NumberText(total)));
+  return IsExactWhole(total) ? NumberText(total) : NumberText(ToNumber(NumberText(total)));
 }
 
 }  // namespace raku

@@ -4,7 +4,6 @@
 // use it for an assignment's value and a call's argument words; anything it
 // does not cover is left to the reader.
 #pragma once
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -39,7 +38,6 @@ struct PlainArithmetic {
   // The text of a computed value, as the calculator's group writes it (a
   // fraction is read back once).
   static std::string TextOf(long double total);
-  static bool IsWhole(long double total) { return total > -1e15L && total < 1e15L && total == std::truncl(total); }
 };
 
 }  // namespace raku

@@ -26,4 +26,12 @@ inline bool SameStatementText(const char* at, const std::string& source) {
   return std::strncmp(at, source.data(), source.size()) == 0;
 }
 
+// Whether the text from `from` to `to` stays on one line (and holds no
+// NUL): reading it moves no line number, so what was read there can be kept.
+inline bool OnOneLine(const char* from, const char* to) {
+  for (const char* p = from; p < to; ++p)
+    if (*p == '\r' || *p == '\n' || *p == '\0') return false;
+  return true;
+}
+
 }  // namespace raku

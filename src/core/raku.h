@@ -198,6 +198,9 @@ class TRakuBase {
   // ---- engine (engine.cpp)
   const char* Cur = nullptr;
   int NestDepth = 0;
+  // Whether `levels` more levels of nesting fit under the limit: a plan that
+  // computes in place what would nest leaves the limit's error to the reader.
+  bool NestingFits(int levels) const { return NestDepth + levels <= kMaxNesting; }
   int LineNo = 0;
   bool StopRequested = false;
   bool Closed = false;  // the main window has closed

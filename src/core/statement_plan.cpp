@@ -195,7 +195,7 @@ void PrepareBinding(TRakuBase& r, StatementPlan& plan) {
     hint.form = FormOf(bare);
     if (hint.form == ArgHint::Number) {
       hint.number = ToNumber(bare);
-      hint.wholeKnown = bare.size() < 16 && bare.find_first_not_of("0123456789") == std::string::npos;
+      hint.wholeKnown = IsWholeNumberText(bare);
       if (hint.wholeKnown) hint.whole = static_cast<std::int64_t>(hint.number);
     }
   }
