@@ -68,6 +68,14 @@ class Args {
  private:
   // Sets the value's type, and Type(), to the type letter of `info`.
   void TakeTypeOf(std::string_view info);
+  void TakeNumberType();
+  // Slot i's hint when the plan knows its word as a number literal, or as
+  // one plain name; null otherwise.
+  const ArgHint* NumberHint(std::size_t i) const;
+  const ArgHint* NameHint(std::size_t i) const;
+  // The variable slot i's word names now, when the plan knows the word as
+  // one plain name; null otherwise.
+  THashNode* HintedVariable(std::size_t i);
 
   TRakuBase& r_;
   std::vector<std::string> owned_;

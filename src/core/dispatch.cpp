@@ -412,22 +412,35 @@ void Args::TakeTypeOf(std::string_view info) {
   }
 }
 
+void Args::TakeNumberType() {
+  SetTypeLetter(r_.ValueType, 'e');
+  SetTypeLetter(type_, 'e');
+}
+
+const ArgHint* Args::NumberHint(std::size_t i) const {
+  return hints_ && i < words_.size() && hints_[i].form == ArgHint::Number ? &hints_[i] : nullptr;
+}
+
+const ArgHint* Args::NameHint(std::size_t i) const {
+  return hints_ && i < words_.size() && hints_[i].form == ArgHint::Name ? &hints_[i] : nullptr;
+}
+
+THashNode* Args::HintedVariable(std::size_t i) {
+  const ArgHint* hint = NameHint(i);
+  if (!hint) return nullptr;
+  THashNode* n = r_.Words.FindRemembered(hint->lookup, words_[i], false);
+  return n && n->Kind == KindVariable ? n : nullptr;
+}
+
 std::string Args::Text(std::size_t i) {
-  if (hints_ && i < words_.size()) {
-    const ArgHint& hint = hints_[i];
-    if (hint.form == ArgHint::Number) {
-      SetTypeLetter(r_.ValueType, 'e');
-      SetTypeLetter(type_, 'e');
-      return words_[i];
-    }
-    if (hint.form == ArgHint::Name) {
-      // As the term reader reads a plain word that names a variable.
-      THashNode* n = r_.Words.FindRemembered(hint.lookup, words_[i], false);
-      if (n && n->Kind == KindVariable) {
-        TakeTypeOf(n->Info);
-        return n->Value();
-      }
-    }
+  if (NumberHint(i)) {
+    TakeNumberType();
+    return words_[i];
+  }
+  // As the term reader reads a plain word that names a variable.
+  if (THashNode* n = HintedVariable(i)) {
+    TakeTypeOf(n->Info);
+    return n->Value();
   }
   std::string v = r_.EvalValue(Raw(i));
   type_ = r_.ValueType;
@@ -435,51 +448,37 @@ std::string Args::Text(std::size_t i) {
 }
 
 const std::string& Args::TextRef(std::size_t i) {
-  if (hints_ && i < words_.size() && hints_[i].form == ArgHint::Name) {
-    THashNode* n = r_.Words.FindRemembered(hints_[i].lookup, words_[i], false);
-    if (n && n->Kind == KindVariable) {
-      TakeTypeOf(n->Info);
-      return n->Value();
-    }
+  if (THashNode* n = HintedVariable(i)) {
+    TakeTypeOf(n->Info);
+    return n->Value();
   }
   kept_ = Text(i);
   return kept_;
 }
 
-bool Args::ReadsPlainly(std::size_t i) {
-  if (!hints_ || i >= words_.size()) return false;
-  if (hints_[i].form == ArgHint::Number) return true;
-  if (hints_[i].form != ArgHint::Name) return false;
-  THashNode* n = r_.Words.FindRemembered(hints_[i].lookup, words_[i], false);
-  return n && n->Kind == KindVariable;
-}
+bool Args::ReadsPlainly(std::size_t i) { return NumberHint(i) || HintedVariable(i); }
 
 THashNode* Args::FindNamed(std::size_t i) {
-  if (hints_ && i < words_.size() && hints_[i].form == ArgHint::Name)
-    return r_.Words.FindRemembered(hints_[i].lookup, words_[i], false);
+  if (const ArgHint* hint = NameHint(i)) return r_.Words.FindRemembered(hint->lookup, words_[i], false);
   return r_.Words.FindAny(Raw(i), false);
 }
 
 std::optional<std::int64_t> Args::KnownWholeNumber(std::size_t i) {
-  if (!hints_ || i >= words_.size()) return std::nullopt;
-  const ArgHint& hint = hints_[i];
-  if (hint.form == ArgHint::Number && hint.wholeKnown) {
-    SetTypeLetter(r_.ValueType, 'e');
-    SetTypeLetter(type_, 'e');
-    return hint.whole;
+  if (const ArgHint* hint = NumberHint(i)) {
+    if (!hint->wholeKnown) return std::nullopt;
+    TakeNumberType();
+    return hint->whole;
   }
-  if (hint.form != ArgHint::Name) return std::nullopt;
-  THashNode* n = r_.Words.FindRemembered(hints_[i].lookup, words_[i], false);
-  if (!n || n->Kind != KindVariable || !n->HoldsUnwrittenWholeNumber()) return std::nullopt;
+  THashNode* n = HintedVariable(i);
+  if (!n || !n->HoldsUnwrittenWholeNumber()) return std::nullopt;
   TakeTypeOf(n->Info);
   return static_cast<std::int64_t>(n->NumberValue());
 }
 
 long double Args::Number(std::size_t i) {
-  if (hints_ && i < words_.size() && hints_[i].form == ArgHint::Number) {
-    SetTypeLetter(r_.ValueType, 'e');
-    SetTypeLetter(type_, 'e');
-    return hints_[i].number;
+  if (const ArgHint* hint = NumberHint(i)) {
+    TakeNumberType();
+    return hint->number;
   }
   if (auto known = KnownWholeNumber(i)) return static_cast<long double>(*known);
   return ToNumber(Text(i));

@@ -15,23 +15,20 @@ namespace raku {
 
 namespace {
 
-std::string Unquoted(TRakuBase& r, const std::string& raw) {
-  if (raw.size() >= 2 && raw.front() == '`' && raw.back() == '`') return r.ExpandLiteral(raw);
-  return raw;
-}
+bool IsBackquoted(const std::string& raw) { return raw.size() >= 2 && raw.front() == '`' && raw.back() == '`'; }
 
-// The variable slot i names (made when there is none).
+std::string Unquoted(TRakuBase& r, const std::string& raw) { return IsBackquoted(raw) ? r.ExpandLiteral(raw) : raw; }
+
+// The variable slot i names (made when there is none). A plain word is
+// found through the statement's plan; a backquoted name is expanded first.
 THashNode* TargetVariable(TRakuBase& r, Args& a, std::size_t i) {
   const std::string& raw = a.Raw(i);
-  bool quoted = raw.size() >= 2 && raw.front() == '`' && raw.back() == '`';
-  THashNode* n = quoted ? nullptr : a.FindNamed(i);
-  std::string name;
-  if (!n) {
-    name = Unquoted(r, raw);
-    n = quoted ? r.Words.FindAny(name, false) : nullptr;
-    if (!n) n = r.NewVariable(name);
-  }
-  if (n->Kind == KindVariable && n->Reserved) Fail(Msg::ReadOnly, {quoted ? name : raw});
+  const bool quoted = IsBackquoted(raw);
+  const std::string expanded = quoted ? r.ExpandLiteral(raw) : std::string();
+  const std::string& name = quoted ? expanded : raw;
+  THashNode* n = quoted ? r.Words.FindAny(name, false) : a.FindNamed(i);
+  if (!n) n = r.NewVariable(name);
+  if (n->Kind == KindVariable && n->Reserved) Fail(Msg::ReadOnly, {name});
   return n;
 }
 

@@ -15,17 +15,14 @@ namespace raku {
 namespace {
 
 void CmdMid(TRakuBase& r, Args& a) {
-  if (a.ReadsPlainly(1) && a.ReadsPlainly(2)) {
-    // Nothing runs while the counts are read: the text is read last, in place.
-    std::int64_t from = IntArg(a, 1, 0);
-    std::int64_t count = IntArg(a, 2, 0);
-    r.SetResult(std::string(CharMid(a.TextRef(0), from, count)), "s");
-    return;
-  }
-  std::string text = a.Text(0);
+  // The text is read first; when reading the counts runs nothing (plain
+  // words), it is read last instead, in place.
+  const bool plainCounts = a.ReadsPlainly(1) && a.ReadsPlainly(2);
+  std::string text;
+  if (!plainCounts) text = a.Text(0);
   std::int64_t from = IntArg(a, 1, 0);
   std::int64_t count = IntArg(a, 2, 0);
-  r.SetResult(std::string(CharMid(text, from, count)), "s");
+  r.SetResult(std::string(CharMid(plainCounts ? a.TextRef(0) : text, from, count)), "s");
 }
 
 // Bytes from..from+count-1 (1-based); a from below 1 counts as 1. Byte access
