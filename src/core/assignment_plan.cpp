@@ -172,7 +172,7 @@ bool TRakuBase::RunPlannedAssignment() {
   // The value: one term as the term reader gives it (a number literal as
   // written, a variable's text and type), or the arithmetic's number.
   const bool single = plan.value.operators.empty();
-  long double total = 0;
+  PlainArithmetic::Value computed;
   char letter = 'e';
   const THashNode* source = nullptr;  // the variable of a single term
   if (single) {
@@ -187,24 +187,23 @@ bool TRakuBase::RunPlannedAssignment() {
   } else {
     // The calculator's two levels of nesting must fit, or the reader reports it.
     if (!NestingFits(2)) return false;
-    if (!plan.value.Evaluate(Words, total)) return false;
+    if (!plan.value.Evaluate(Words, computed)) return false;
   }
   // A whole number whose text is its digits can stay unwritten: a computed
-  // one, or a variable's that is not written yet.
+  // one, or a variable's that holds one.
   bool whole;
   std::int64_t wholeValue = 0;
   if (!single) {
-    whole = IsExactWhole(total);
-    if (whole) wholeValue = static_cast<std::int64_t>(total);
+    whole = computed.isWhole;
+    wholeValue = computed.whole;
   } else if (source) {
-    whole = source->HoldsUnwrittenWholeNumber();
-    if (whole) wholeValue = static_cast<std::int64_t>(source->NumberValue());
+    whole = source->KeptWholeNumber(wholeValue);
   } else {
     whole = IsWholeNumberText(plan.value.terms[0].literal);
-    if (whole) wholeValue = static_cast<std::int64_t>(plan.value.terms[0].number);
+    wholeValue = plan.value.terms[0].whole;
   }
   auto valueText = [&]() -> std::string {
-    if (!single) return PlainArithmetic::TextOf(total);
+    if (!single) return computed.Text();
     return source ? source->Value() : plan.value.terms[0].literal;
   };
   auto setType = [&](std::string& type) {
@@ -222,8 +221,8 @@ bool TRakuBase::RunPlannedAssignment() {
     if (!index || index->Kind != KindVariable) return false;
     // A word named like the index with its は would be taken whole.
     if (Words.FindRemembered(plan.targetIndexWordLookup, plan.targetIndexWord, false)) return false;
-    std::int64_t row = index->HoldsUnwrittenWholeNumber() ? static_cast<std::int64_t>(index->NumberValue())
-                                                          : TruncInt(ToNumber(index->Value()));
+    std::int64_t row;
+    if (!index->KeptWholeNumber(row)) row = TruncInt(ToNumber(index->Value()));
     constexpr std::int64_t kMaxIndex = 1 << 24;
     if (row < 0 || row > kMaxIndex) return false;
     setType(ValueType);

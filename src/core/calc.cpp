@@ -504,8 +504,8 @@ class Calculator {
   // Calculates `text`, reading it through `plan` (the plan's own copy of
   // the text) when there is one.
   static std::string Evaluate(TRakuBase& r, const std::string& text, ExpressionPlan* plan) {
-    long double total;
-    if (plan && PlainValue(r, *plan, total)) return NumberText(total);
+    PlainArithmetic::Value value;
+    if (plan && PlainValue(r, *plan, value)) return value.isWhole ? IntText(value.whole) : NumberText(value.number);
     TStrNum v = EvaluateOperand(r, text, plan);
     if (v.Kind == 1) return NumberText(v.Num);
     return std::move(v.Str);
@@ -543,9 +543,9 @@ class Calculator {
   // The value of a text of plain arithmetic, as the levels would compute it,
   // within the one level of nesting they would take; false when the text is
   // anything else or a term is no plain value now.
-  static bool PlainValue(TRakuBase& r, ExpressionPlan& plan, long double& total) {
+  static bool PlainValue(TRakuBase& r, ExpressionPlan& plan, PlainArithmetic::Value& value) {
     const PlainArithmetic* plain = PlainOf(plan);
-    if (!plain || !r.NestingFits(1) || !plain->Evaluate(r.Words, total)) return false;
+    if (!plain || !r.NestingFits(1) || !plain->Evaluate(r.Words, value)) return false;
     SetTypeLetter(r.ValueType, 'e');
     return true;
   }

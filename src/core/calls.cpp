@@ -91,10 +91,10 @@ void TRakuBase::BindLabelParameters(THashNode* label) {
     // the calculator would compute it, while the calculator's two levels of
     // nesting would fit; anything else is read as a value.
     const PlainArithmetic* plain = NestingFits(2) ? PlainArithmeticOf(w) : nullptr;
-    long double total;
-    if (plain && plain->Evaluate(Words, total)) {
+    PlainArithmetic::Value value;
+    if (plain && plain->Evaluate(Words, value)) {
       SetTypeLetter(ValueType, 'e');
-      FuncArgs.push_back(PlainArithmetic::TextOf(total));
+      FuncArgs.push_back(value.Text());
     } else {
       FuncArgs.push_back(EvalValue(w));
     }

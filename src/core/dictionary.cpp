@@ -75,10 +75,10 @@ void THashNode::SetObj(void* obj) {
 void THashNode::WritePendingText() const {
   if (pendingText_ == kTextFromTable) {
     value_ = rare_->table->Text();
-    numberKept_ = false;
+    ForgetNumber();
   } else {
     char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(number_)).ptr;
+    auto end = std::to_chars(digits, digits + sizeof digits, whole_).ptr;
     value_.assign(digits, static_cast<std::size_t>(end - digits));
   }
   pendingText_ = kTextWritten;
@@ -88,6 +88,8 @@ void THashNode::SetWholeNumber(std::int64_t number) {
   if (rare_) DropTable();
   number_ = static_cast<long double>(number);
   numberKept_ = true;
+  whole_ = number;
+  wholeKept_ = true;
   pendingText_ = kTextFromNumber;
 }
 
@@ -115,21 +117,21 @@ void THashNode::SetRow(std::size_t row, const std::string& rowCsv) {
   Table();
   rare_->table->SetRow(row, rowCsv);
   pendingText_ = kTextFromTable;
-  numberKept_ = false;
+  ForgetNumber();
 }
 
 void THashNode::SetCell(std::size_t col, std::size_t row, std::string value) {
   Table();
   rare_->table->SetCell(col, row, std::move(value));
   pendingText_ = kTextFromTable;
-  numberKept_ = false;
+  ForgetNumber();
 }
 
 void THashNode::RewriteTable() {
   Table();
   rare_->table->Rewrite();
   pendingText_ = kTextFromTable;
-  numberKept_ = false;
+  ForgetNumber();
 }
 
 void THashNode::CopyFrom(const THashNode* other) {

@@ -57,7 +57,7 @@ class THashNode {
     if (rare_) DropTable();
     value_ = std::move(value);
     pendingText_ = kTextWritten;
-    numberKept_ = false;
+    ForgetNumber();
   }
   // Sets the text by swapping it with `value`, which receives the old
   // text's buffer (its contents are of no use to the caller).
@@ -65,7 +65,7 @@ class THashNode {
     if (rare_) DropTable();
     value_.swap(value);
     pendingText_ = kTextWritten;
-    numberKept_ = false;
+    ForgetNumber();
   }
   // For changes in place; the caller edits the text itself.
   std::string& MutableValue() {
@@ -73,7 +73,7 @@ class THashNode {
       Value();
       if (rare_) DropTable();
     }
-    numberKept_ = false;
+    ForgetNumber();
     return value_;
   }
   // The value's text read as a number (ToNumber), kept beside the text until
@@ -85,6 +85,13 @@ class THashNode {
     SetValue(std::move(text));
     number_ = number;
     numberKept_ = true;
+  }
+  // The whole number the value holds when it was set by SetWholeNumber and
+  // its text has not changed since (written out or not): arithmetic on it
+  // needs no conversion of a long double.
+  bool KeptWholeNumber(std::int64_t& out) const {
+    out = whole_;
+    return wholeKept_;
   }
   // Sets a whole number of fewer than 16 digits, whose text reads back as
   // itself. The digits are written only when someone reads the text: a
@@ -141,6 +148,10 @@ class THashNode {
   Rare& MakeRare() const;
   void WritePendingText() const;
   void DropTable();
+  void ForgetNumber() const {
+    numberKept_ = false;
+    wholeKept_ = false;
+  }
 
   // Whether value_ holds the text, or it is still to be written from the
   // kept table (changed since) or from the kept whole number. (Declared
@@ -149,9 +160,13 @@ class THashNode {
   mutable std::uint8_t pendingText_ = kTextWritten;
   // number_ is what value_ reads as (see NumberValue).
   mutable bool numberKept_ = false;
+  // whole_ is number_ as a whole number (see KeptWholeNumber). Both fill
+  // gaps the alignment of number_ leaves, so a word is no bigger for them.
+  mutable bool wholeKept_ = false;
   mutable long double number_ = 0;
   mutable std::unique_ptr<Rare> rare_;
   mutable std::string value_;
+  std::int64_t whole_ = 0;
 };
 
 class THash {

@@ -470,9 +470,10 @@ std::optional<std::int64_t> Args::KnownWholeNumber(std::size_t i) {
     return hint->whole;
   }
   THashNode* n = HintedVariable(i);
-  if (!n || !n->HoldsUnwrittenWholeNumber()) return std::nullopt;
+  std::int64_t whole;
+  if (!n || !n->KeptWholeNumber(whole)) return std::nullopt;
   TakeTypeOf(n->Info);
-  return static_cast<std::int64_t>(n->NumberValue());
+  return whole;
 }
 
 long double Args::Number(std::size_t i) {

@@ -63,9 +63,9 @@ bool ElementValue(THashRaku& words, const PlainArithmetic::Term& term, const THa
   } else {
     THashNode* index = words.FindRemembered(term.indexLookup, term.index, false);
     if (!index || index->Kind != KindVariable) return false;
-    // A counter's unwritten digits read strictly as the number itself.
-    row = index->HoldsUnwrittenWholeNumber() ? static_cast<long long>(index->NumberValue())
-                                             : StrictInteger(index->Value(), -1);
+    // A whole number's digits read strictly as the number itself.
+    std::int64_t whole;
+    row = index->KeptWholeNumber(whole) ? whole : StrictInteger(index->Value(), -1);
   }
   const TCsvDb& table = n->Table();
   if (row < 0 || static_cast<std::size_t>(row) >= table.RowCount()) {
@@ -96,7 +96,8 @@ bool ElementValue(THashRaku& words, const PlainArithmetic::Term& term, const THa
   if (term.isElement) return ElementValue(words, term, n, first, out);
   // A first term typed as a number is handed on as its text: only a plain
   // number text reads back as that one number.
-  if (first && !n->HoldsUnwrittenWholeNumber() && TypeLetterCharOf(n->Info) == 'e' && !IsPlainNumberText(n->Value()))
+  std::int64_t whole;
+  if (first && !n->KeptWholeNumber(whole) && TypeLetterCharOf(n->Info) == 'e' && !IsPlainNumberText(n->Value()))
     return false;
   out = n->NumberValue();
   return true;
@@ -114,6 +115,8 @@ bool PlainArithmetic::Compile(const char*& p, bool single) {
       term.literal = ReadNumberLiteral(p);
       term.isNumber = true;
       term.number = ToNumber(term.literal);
+      term.isWhole = IsExactWhole(term.number);
+      if (term.isWhole) term.whole = static_cast<std::int64_t>(term.number);
     } else {
       if (IsWordDelimiter(t) || t == '$' || IsHeredocStart(p)) return false;
       std::string_view name = WordAt(p);
@@ -156,7 +159,70 @@ bool PlainArithmetic::Compile(const char*& p, bool single) {
   return single || !operators.empty();
 }
 
-bool PlainArithmetic::Evaluate(THashRaku& words, long double& total) const {
+namespace {
+
+// The whole number of a term, when it holds one without converting anything.
+[[gnu::always_inline]] inline bool WholeTermValue(THashRaku& words, const PlainArithmetic::Term& term,
+                                                  std::int64_t& out) {
+  if (term.isNumber) {
+    out = term.whole;
+    return term.isWhole;
+  }
+  if (term.isElement) return false;
+  THashNode* n = words.FindRemembered(term.lookup, term.name, false);
+  return n && n->Kind == KindVariable && n->KeptWholeNumber(out);
+}
+
+[[gnu::always_inline]] inline bool ApplyWhole(std::int64_t l, char op, std::int64_t r, std::int64_t& out) {
+  switch (op) {
+    case '+':
+      return !__builtin_add_overflow(l, r, &out);
+    case '-':
+      return !__builtin_sub_overflow(l, r, &out);
+    case '*':
+      return !__builtin_mul_overflow(l, r, &out);
+    case '%':
+      // As Apply: by 0 gives 0, and by -1 gives 0 (never the overflow of
+      // the smallest number by -1).
+      out = r == 0 || r == -1 ? 0 : l % r;
+      return true;
+    default:  // '/' and '^' may leave the whole numbers
+      return false;
+  }
+}
+
+}  // namespace
+
+bool PlainArithmetic::EvaluateWhole(THashRaku& words, std::int64_t& total) const {
+  std::size_t i = 0;
+  auto product = [&](std::int64_t& out) -> bool {
+    if (!WholeTermValue(words, terms[i], out)) return false;
+    while (i < operators.size() && IsMultiplying(operators[i])) {
+      std::int64_t r;
+      if (!WholeTermValue(words, terms[i + 1], r) || !ApplyWhole(out, operators[i], r, out)) return false;
+      ++i;
+    }
+    return true;
+  };
+  if (!product(total)) return false;
+  while (i < operators.size()) {
+    char op = operators[i++];
+    std::int64_t r;
+    if (!product(r) || !ApplyWhole(total, op, r, total)) return false;
+  }
+  return true;
+}
+
+bool PlainArithmetic::Evaluate(THashRaku& words, Value& out) const {
+  constexpr std::int64_t kExact = 999999999999999;
+  std::int64_t whole;
+  if (EvaluateWhole(words, whole)) {
+    out.number = static_cast<long double>(whole);
+    out.isWhole = whole >= -kExact && whole <= kExact;
+    out.whole = whole;
+    return true;
+  }
+  long double& total = out.number;
   // * / % ^ bind before + -, each level from left to right.
   std::size_t i = 0;
   auto product = [&](long double& out) -> bool {
@@ -175,11 +241,14 @@ bool PlainArithmetic::Evaluate(THashRaku& words, long double& total) const {
     if (!product(r)) return false;
     total = op == '+' ? total + r : total - r;
   }
+  out.isWhole = IsExactWhole(total);
+  out.whole = out.isWhole ? static_cast<std::int64_t>(total) : 0;
   return true;
 }
 
-std::string PlainArithmetic::TextOf(long double total) {
-  return IsExactWhole(total) ? NumberText(total) : NumberText(ToNumber(NumberText(total)));
+std::string PlainArithmetic::Value::Text() const {
+  if (isWhole) return IntText(whole);
+  return NumberText(ToNumber(NumberText(number)));
 }
 
 }  // namespace raku

@@ -15,6 +15,9 @@ struct PlainArithmetic {
   struct Term {
     bool isNumber = false;
     long double number = 0;
+    // A number literal that is whole and of fewer than 16 digits: `whole`.
+    bool isWhole = false;
+    std::int64_t whole = 0;
     std::string literal;  // a number as written
     std::string name;
     // A#I: the element of `name` at the row `index` gives (a variable, or a
@@ -31,13 +34,27 @@ struct PlainArithmetic {
   // break, ";" or the end of the text), leaving `p` there. False when the
   // text is anything else, or a single term unless `single` allows one.
   bool Compile(const char*& p, bool single = false);
+  struct Value {
+    long double number = 0;
+    // The number is whole and of fewer than 16 digits (IsExactWhole), and
+    // `whole` is it.
+    bool isWhole = false;
+    std::int64_t whole = 0;
+    // The value's text, as the calculator's group writes it (a fraction is
+    // read back once).
+    std::string Text() const;
+  };
   // The value as the calculator computes it. False when a term is no plain
   // value now (a name that is no variable, a text typed as a number, a
   // division the calculator would report): the reader must read the text.
-  bool Evaluate(THashRaku& words, long double& total) const;
-  // The text of a computed value, as the calculator's group writes it (a
-  // fraction is read back once).
-  static std::string TextOf(long double total);
+  bool Evaluate(THashRaku& words, Value& out) const;
+
+ private:
+  // The same in whole numbers, when every term holds one and nothing
+  // leaves them (+ - * % only, no overflow): the calculator's long double
+  // computes exactly these numbers, without converting any of them. False
+  // when that is not so; `Evaluate` then computes in long double.
+  bool EvaluateWhole(THashRaku& words, std::int64_t& total) const;
 };
 
 }  // namespace raku

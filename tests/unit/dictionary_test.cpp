@@ -510,8 +510,9 @@ TEST(THashRaku, RememberedLookupsFollowEveryChange) {
   }
 }
 
-// The number kept beside a word's text is always what reading the text gives,
-// whichever way the text changed.
+// The number kept beside a word's text, and the whole number when one is
+// kept, are always what reading the text gives, whichever way the text
+// changed.
 TEST(THashNode, NumberValueAlwaysReadsTheCurrentText) {
   auto n = THashNode::Variable("A", "12", -1, false);
   EXPECT_EQ(n->NumberValue(), 12.0L);
@@ -538,6 +539,23 @@ TEST(THashNode, NumberValueAlwaysReadsTheCurrentText) {
          v.SetRow(1, "x");
        }},
       {"SetWholeNumber after a table", [](THashNode& v) { v.SetWholeNumber(0); }},
+      {"SetNumberValue after a whole number",
+       [](THashNode& v) {
+         v.SetWholeNumber(9);
+         v.SetNumberValue("2.5", 2.5L);
+       }},
+      {"SwapValue after a written whole number",
+       [](THashNode& v) {
+         v.SetWholeNumber(-3);
+         v.Value();
+         std::string text = "44x";
+         v.SwapValue(text);
+       }},
+      {"SetWholeNumber, written",
+       [](THashNode& v) {
+         v.SetWholeNumber(999999999999999);
+         v.Value();
+       }},
       {"CopyFrom",
        [](THashNode& v) {
          auto other = THashNode::Variable("B", " 12", -1, false);
@@ -548,6 +566,10 @@ TEST(THashNode, NumberValueAlwaysReadsTheCurrentText) {
     n->NumberValue();  // keep a number from the text before the change
     c.apply(*n);
     EXPECT_EQ(n->NumberValue(), ToNumber(n->Value())) << c.what << ": " << n->Value();
+    std::int64_t whole;
+    if (n->KeptWholeNumber(whole)) {
+      EXPECT_EQ(n->Value(), std::to_string(whole)) << c.what;
+    }
   }
 }
 
