@@ -10,13 +10,13 @@
 // then, since a plan only reads variables.
 #include <cmath>
 #include <memory>
-#include <unordered_map>
 
 #include "base/csvdb.h"
 #include "base/encoding.h"
 #include "base/numbers.h"
 #include "base/sjis.h"
 #include "core/chars.h"
+#include "core/place_table.h"
 #include "core/plain_arithmetic.h"
 #include "core/plan_cache.h"
 #include "core/raku.h"
@@ -35,14 +35,17 @@ struct AssignmentPlan {
   PlainArithmetic value;
   // Any other value of a whole variable: the text the reader's assignment
   // reads, and where it stands in the statement.
-  std::shared_ptr<const std::string> readerValue;
+  bool byReader = false;
+  std::string readerValue;
   std::size_t valueOffset = 0;
   mutable THashRaku::Remembered targetLookup, targetIndexLookup, targetIndexWordLookup;
 };
 
 class AssignmentPlans {
  public:
-  std::unordered_map<const char*, AssignmentPlan> byPlace;
+  // Held while a value is read by the reader: the code it runs may fill
+  // the table.
+  PlaceTable<AssignmentPlan> byPlace;
 };
 
 namespace {
@@ -124,14 +127,12 @@ bool TRakuBase::RunPlannedAssignment() {
   if (!PlanCacheEnabled() || !ArgStack.Empty()) return false;
   if (!assignmentPlans_) assignmentPlans_ = std::make_shared<AssignmentPlans>();
   auto& plans = assignmentPlans_->byPlace;
-  auto it = plans.find(Cur);
-  if (it != plans.end() && it->second.usable && !SameStatementText(Cur, it->second.source)) {
-    plans.erase(it);
-    it = plans.end();
-  }
-  if (it == plans.end()) {
-    if (plans.size() >= kMaxPlans) plans.clear();
-    AssignmentPlan plan;
+  AssignmentPlan* found = plans.Find(Cur);
+  if (found && found->usable && !SameStatementText(Cur, found->source)) found = nullptr;
+  if (!found) {
+    if (plans.Size() >= kMaxPlans) plans.Clear();
+    auto made = std::make_unique<AssignmentPlan>();
+    AssignmentPlan& plan = *made;
     if (const char* value = CompileTarget(Cur, plan)) {
       plan.usable = CompileValue(value, plan, Cur);
       // Any other value of a whole variable on one line: read by the
@@ -142,7 +143,8 @@ bool TRakuBase::RunPlannedAssignment() {
         try {
           std::string text = TrimBlankStr(ReadRestOfStatement(end));
           if (OnOneLine(value, end)) {
-            plan.readerValue = std::make_shared<const std::string>(std::move(text));
+            plan.byReader = true;
+            plan.readerValue = std::move(text);
             plan.valueOffset = static_cast<std::size_t>(value - Cur);
             plan.source.assign(Cur, static_cast<std::size_t>(end - Cur) + 1);  // the end's byte too
             plan.usable = true;
@@ -153,18 +155,16 @@ bool TRakuBase::RunPlannedAssignment() {
         LineNo = line;
       }
     }
-    it = plans.emplace(Cur, std::move(plan)).first;
+    found = &plans.Put(Cur, std::move(made));
   }
-  const AssignmentPlan& plan = it->second;
+  const AssignmentPlan& plan = *found;
   if (!plan.usable) return false;
-  if (plan.readerValue) {
-    // Kept apart from the plan, which the value's own statements may drop.
-    const std::shared_ptr<const std::string> valueText = plan.readerValue;
-    const std::string target = plan.target;
+  if (plan.byReader) {
+    PlaceTable<AssignmentPlan>::Hold hold(plans);
     const char* valuePlace = Cur + plan.valueOffset;
     const char* end = Cur + plan.source.size() - 1;
     Cur = end;
-    AssignValue(target, valuePlace, *valueText);
+    AssignValue(plan.target, valuePlace, plan.readerValue);
     if (Cur == end && (*Cur == '\r' || *Cur == '\n') && PlansMayPassLineBreaks()) PassLineBreak();
     return true;
   }

@@ -15,6 +15,7 @@
 #include "core/calc.h"
 #include "core/chars.h"
 #include "core/plan_cache.h"
+#include "core/place_table.h"
 #include "core/raku.h"
 
 namespace raku {
@@ -190,8 +191,8 @@ struct IfChainPlan {
 
 class IfChainPlans {
  public:
-  // Shared: a chain in use stays alive while a condition's code changes the table.
-  std::unordered_map<const char*, std::shared_ptr<const IfChainPlan>> byPlace;
+  // Held while a chain runs: a condition's code may change the table.
+  PlaceTable<IfChainPlan> byPlace;
 };
 
 void TRakuBase::ReadIfChain(IfChain& out) {
@@ -294,23 +295,24 @@ bool TRakuBase::RunIfStatementDirectly() {
 
 void TRakuBase::IfStatement() {
   const char* start = Cur;
-  std::shared_ptr<const IfChainPlan> plan;
+  if (!ifChainPlans_) ifChainPlans_ = std::make_shared<IfChainPlans>();
+  auto& plans = ifChainPlans_->byPlace;
+  PlaceTable<IfChainPlan>::Hold hold(plans);
+  const IfChainPlan* plan = nullptr;
   if (PlanCacheEnabled()) {
-    if (!ifChainPlans_) ifChainPlans_ = std::make_shared<IfChainPlans>();
-    auto& plans = ifChainPlans_->byPlace;
-    if (auto it = plans.find(start); it != plans.end()) {
-      const IfChainPlan& kept = *it->second;
-      if (kept.lineIn == LineNo && kept.sourceName == SourceName &&
-          std::strncmp(start, kept.source.data(), kept.source.size()) == 0) {
-        plan = it->second;
-        Cur = start + kept.source.size();
-        LineNo = kept.lineOut;
+    if (const IfChainPlan* kept = plans.Find(start)) {
+      if (kept->lineIn == LineNo && kept->sourceName == SourceName &&
+          std::strncmp(start, kept->source.data(), kept->source.size()) == 0) {
+        plan = kept;
+        Cur = start + kept->source.size();
+        LineNo = kept->lineOut;
       }
     }
   }
+  std::unique_ptr<IfChainPlan> unkept;  // a chain read for this pass only
   if (!plan) {
     int lineIn = LineNo;
-    auto fresh = std::make_shared<IfChainPlan>();
+    auto fresh = std::make_unique<IfChainPlan>();
     ReadIfChain(fresh->chain);
     if (PlanCacheEnabled() && std::memchr(start, '\0', static_cast<std::size_t>(Cur - start)) == nullptr) {
       fresh->source.assign(start, static_cast<std::size_t>(Cur - start));
@@ -318,11 +320,12 @@ void TRakuBase::IfStatement() {
       fresh->lineOut = LineNo;
       fresh->sourceName = SourceName;
       for (auto& b : fresh->chain.branches) b.plan = PlanCondition(b.condition);
-      auto& plans = ifChainPlans_->byPlace;
-      if (plans.size() >= 100000) plans.clear();
-      plans[start] = fresh;
+      if (plans.Size() >= 100000) plans.Clear();
+      plan = &plans.Put(start, std::move(fresh));
+    } else {
+      unkept = std::move(fresh);
+      plan = unkept.get();
     }
-    plan = std::move(fresh);
   }
   const IfChain* chain = &plan->chain;
   // Evaluate in order until one branch selects its block.

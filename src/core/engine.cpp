@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <unordered_map>
 
 #include "base/encoding.h"
 #include "base/numbers.h"
 #include "base/sjis.h"
 #include "core/chars.h"
 #include "core/line_prefix.h"
+#include "core/place_table.h"
 #include "core/plan_cache.h"
 #include "core/raku.h"
 
@@ -377,7 +377,7 @@ struct BlockPlan {
 
 class BlockPlans {
  public:
-  std::unordered_map<const char*, BlockPlan> byPlace;
+  PlaceTable<BlockPlan> byPlace;
 };
 
 TRunControl TRakuBase::ReadBlock() {
@@ -385,13 +385,12 @@ TRunControl TRakuBase::ReadBlock() {
   if (PlanCacheEnabled()) {
     if (!blockPlans_) blockPlans_ = std::make_shared<BlockPlans>();
     auto& plans = blockPlans_->byPlace;
-    if (auto it = plans.find(place); it != plans.end()) {
-      const BlockPlan& kept = it->second;
-      if (kept.lineIn == LineNo && kept.sourceName == SourceName &&
-          std::strncmp(place, kept.source.data(), kept.source.size()) == 0) {
-        Cur = place + kept.source.size();
-        LineNo = kept.lineOut;
-        return kept.block;
+    if (const BlockPlan* kept = plans.Find(place)) {
+      if (kept->lineIn == LineNo && kept->sourceName == SourceName &&
+          std::strncmp(place, kept->source.data(), kept->source.size()) == 0) {
+        Cur = place + kept->source.size();
+        LineNo = kept->lineOut;
+        return kept->block;
       }
     }
   }
@@ -418,8 +417,8 @@ TRunControl TRakuBase::ReadBlock() {
   f.ExitLine = LineFromLastPrefix(*f.Body, f.Body->size(), f.StartLine);
   if (PlanCacheEnabled() && std::memchr(place, '\0', static_cast<std::size_t>(Cur - place)) == nullptr) {
     auto& plans = blockPlans_->byPlace;
-    if (plans.size() >= 100000) plans.clear();
-    BlockPlan& kept = plans[place];
+    if (plans.Size() >= 100000) plans.Clear();
+    BlockPlan& kept = plans.At(place);
     kept.source.assign(place, static_cast<std::size_t>(Cur - place));
     kept.lineIn = lineIn;
     kept.lineOut = LineNo;

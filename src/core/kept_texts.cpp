@@ -5,10 +5,10 @@
 // from the texts are never kept.
 #include <array>
 #include <cstring>
-#include <unordered_map>
 
 #include "base/sjis.h"
 #include "core/chars.h"
+#include "core/place_table.h"
 #include "core/plan_cache.h"
 #include "core/raku.h"
 
@@ -67,18 +67,18 @@ std::vector<std::string> SplitArgumentList(TRakuBase& r, const std::string& text
 // Reads with `read` at p, or serves what an earlier reading of the same
 // bytes there gave.
 template <class T, class Read>
-std::shared_ptr<const T> ReadKept(std::unordered_map<const char*, Kept<T>>& kept, const char*& p, Read read) {
+std::shared_ptr<const T> ReadKept(PlaceTable<Kept<T>>& kept, const char*& p, Read read) {
   const char* start = p;
   if (PlanCacheEnabled()) {
-    if (auto it = kept.find(start); it != kept.end() && SameStatementText(start, it->second.source)) {
-      p += it->second.source.size();
-      return it->second.text;
+    if (const Kept<T>* found = kept.Find(start); found && SameStatementText(start, found->source)) {
+      p += found->source.size();
+      return found->text;
     }
   }
   auto text = std::make_shared<const T>(read(p));
   if (PlanCacheEnabled() && OnOneLine(start, p)) {
-    if (kept.size() >= kMaxEntries) kept.clear();
-    kept[start] = Kept<T>{std::string(start, static_cast<std::size_t>(p - start)), text};
+    if (kept.Size() >= kMaxEntries) kept.Clear();
+    kept.Put(start, std::make_unique<Kept<T>>(Kept<T>{std::string(start, static_cast<std::size_t>(p - start)), text}));
   }
   return text;
 }
@@ -87,17 +87,17 @@ std::shared_ptr<const T> ReadKept(std::unordered_map<const char*, Kept<T>>& kept
 
 class KeptTexts {
  public:
-  std::unordered_map<const char*, Kept<std::string>> rests;
-  std::unordered_map<const char*, Kept<std::vector<std::string>>> argumentLists;
+  PlaceTable<Kept<std::string>> rests;
+  PlaceTable<Kept<std::vector<std::string>>> argumentLists;
   // The lookup of an assignment's target, by the place of its value.
   struct Target {
     std::string name;
     THashRaku::Remembered lookup;
   };
-  std::unordered_map<const char*, Target> targets;
+  PlaceTable<Target> targets;
   // The lookups of the words the term reader reads, by place: one with the
   // name as written, one with its okurigana stripped.
-  std::unordered_map<const char*, std::array<Target, 2>> terms;
+  PlaceTable<std::array<Target, 2>> terms;
 };
 
 std::shared_ptr<const std::string> TRakuBase::TrimmedRestOfStatement(const char*& p) {
@@ -113,10 +113,11 @@ std::shared_ptr<const std::vector<std::string>> TRakuBase::ArgumentListAt(const 
 
 namespace {
 
-template <class Map>
-typename Map::mapped_type& EntryAt(Map& map, const char* place) {
-  if (map.size() >= kMaxEntries && !map.count(place)) map.clear();
-  return map[place];
+template <class T>
+T& EntryAt(PlaceTable<T>& table, const char* place) {
+  if (T* found = table.Find(place)) return *found;
+  if (table.Size() >= kMaxEntries) table.Clear();
+  return table.At(place);
 }
 
 // The kept lookup of `name`. Texts read once (an argument evaluated from a

@@ -6,8 +6,6 @@
 // checks that the word still names the same command, and calls its handler
 // on the bound words; otherwise it pushes the words and lets the statement
 // end as the reader ends it. Anything else is left to the reader.
-#include <unordered_map>
-
 #include "base/encoding.h"
 #include "base/numbers.h"
 #include "base/sjis.h"
@@ -15,6 +13,7 @@
 #include "core/args.h"
 #include "core/binding.h"
 #include "core/chars.h"
+#include "core/place_table.h"
 #include "core/plan_cache.h"
 #include "core/raku.h"
 #include "core/word_steps.h"
@@ -54,8 +53,8 @@ struct StatementPlan {
 
 class StatementPlans {
  public:
-  // Shared: a plan in use stays alive while the code it runs fills the table.
-  std::unordered_map<const char*, std::shared_ptr<const StatementPlan>> byPlace;
+  // Held while a plan runs: the code it runs may fill the table.
+  PlaceTable<StatementPlan> byPlace;
 };
 
 namespace {
@@ -221,25 +220,22 @@ bool TRakuBase::RunPlannedStatement() {
     return false;
   if (!statementPlans_) statementPlans_ = std::make_shared<StatementPlans>();
   auto& plans = statementPlans_->byPlace;
-  auto it = plans.find(Cur);
-  if (it != plans.end() && it->second->usable && !SameStatementText(Cur, it->second->source)) {
-    plans.erase(it);
-    it = plans.end();
-  }
-  if (it == plans.end()) {
-    if (plans.size() >= kMaxPlans) plans.clear();
-    auto plan = std::make_shared<StatementPlan>();
+  StatementPlan* found = plans.Find(Cur);
+  if (found && found->usable && !SameStatementText(Cur, found->source)) found = nullptr;
+  if (!found) {
+    if (plans.Size() >= kMaxPlans) plans.Clear();
+    auto plan = std::make_unique<StatementPlan>();
     try {
       plan->usable = Compile(*this, Cur, *plan);
       if (plan->usable) PrepareBinding(*this, *plan);
     } catch (const std::exception&) {
       plan->usable = false;  // the reader reports it
     }
-    it = plans.emplace(Cur, std::move(plan)).first;
+    found = &plans.Put(Cur, std::move(plan));
   }
-  if (!it->second->usable) return false;
-  const std::shared_ptr<const StatementPlan> kept = it->second;
-  const StatementPlan& plan = *kept;
+  if (!found->usable) return false;
+  PlaceTable<StatementPlan>::Hold hold(plans);
+  const StatementPlan& plan = *found;
 
   const char* start = Cur;
   const std::size_t count = plan.tokens.size();
