@@ -94,9 +94,9 @@ void TRakuBase::BindLabelParameters(THashNode* label) {
     PlainArithmetic::Value value;
     if (plain && plain->Evaluate(Words, value)) {
       SetTypeLetter(ValueType, 'e');
-      FuncArgs.push_back(value.Text());
+      FuncArgs.push_back(value.isWhole ? FuncArg{{}, true, value.whole} : FuncArg{value.Text()});
     } else {
-      FuncArgs.push_back(EvalValue(w));
+      FuncArgs.push_back(FuncArg{EvalValue(w)});
     }
   }
 }

@@ -24,8 +24,8 @@ enum FrameKind : std::uint8_t {
 };
 
 // The name of a source file, as the running code and its frames keep it.
-// Every call saves and restores it, so copies share one text, and setting
-// the name a copy already holds keeps that text.
+// Every call saves and restores it, so a name is one text kept for the
+// whole run (a run meets few names), and a copy is a pointer to it.
 class SourceFileName {
  public:
   SourceFileName() = default;
@@ -45,18 +45,19 @@ class SourceFileName {
     static const std::string empty;
     return text_ ? *text_ : empty;
   }
-  bool empty() const { return !text_ || text_->empty(); }
-  void clear() { text_.reset(); }
-  friend bool operator==(const SourceFileName& a, const SourceFileName& b) {
-    return a.text_ == b.text_ || a.Text() == b.Text();
-  }
+  bool empty() const { return !text_; }
+  void clear() { text_ = nullptr; }
+  // One text per name: equal names are the same text.
+  friend bool operator==(const SourceFileName& a, const SourceFileName& b) { return a.text_ == b.text_; }
 
  private:
   void Set(std::string_view name) {
     if (text_ && *text_ == name) return;
-    text_ = name.empty() ? nullptr : std::make_shared<const std::string>(name);
+    text_ = name.empty() ? nullptr : Kept(name);
   }
-  std::shared_ptr<const std::string> text_;
+  // The one text kept for `name`.
+  static const std::string* Kept(std::string_view name);
+  const std::string* text_ = nullptr;
 };
 
 // それ and そ (value and type) as an event found them when it interrupted

@@ -1,6 +1,17 @@
+#include <mutex>
+#include <unordered_set>
+
 #include "core/engine.h"
 
 namespace raku {
+
+const std::string* SourceFileName::Kept(std::string_view name) {
+  // Elements of a node-based set stay where they are while it grows.
+  static std::mutex lock;
+  static std::unordered_set<std::string> names;
+  std::lock_guard<std::mutex> hold(lock);
+  return &*names.emplace(name).first;
+}
 
 bool TRunControlStack::Pop(TRunControl& out) {
   if (current_.empty()) return false;

@@ -304,7 +304,16 @@ class TRakuBase {
   bool LoadPackedScript(const std::string& executableOsPath, std::string& error);
 
   // ---- functions (functions.cpp)
-  std::vector<std::string> FuncArgs;
+  // An argument of a call: its text, or the whole number of fewer than 16
+  // digits it was computed as (its text is then that number's digits,
+  // written only when someone reads it).
+  struct FuncArg {
+    std::string text;
+    bool isWhole = false;
+    std::int64_t whole = 0;
+    std::string Text() const { return isWhole ? std::to_string(whole) : text; }
+  };
+  std::vector<FuncArg> FuncArgs;
   // Runs name(...) with p at "(": the value of それ at the end, それ restored.
   std::string CallFunction(THashNode* fn, const char*& p);
   void JumpTo(const std::string& name);

@@ -55,7 +55,7 @@ void CmdGetArgs(TRakuBase& r, Args& a) {
   std::string out;
   for (std::size_t i = 0; i < r.FuncArgs.size(); ++i) {
     if (i) out += '\r';
-    out += TrimBlankStr(r.FuncArgs[i]);
+    out += TrimBlankStr(r.FuncArgs[i].Text());
   }
   target->SetValue(std::move(out));
   target->Info = "s";
@@ -66,7 +66,11 @@ void CmdGetArg(TRakuBase& r, Args& a) {
   long long n = a.Int(1);
   THashNode* target = TargetVariable(r, a, 0);
   if (n >= 1 && static_cast<std::size_t>(n) <= r.FuncArgs.size()) {
-    target->SetValue(r.FuncArgs[n - 1]);
+    const TRakuBase::FuncArg& arg = r.FuncArgs[n - 1];
+    if (arg.isWhole)
+      target->SetWholeNumber(arg.whole);
+    else
+      target->SetValue(arg.text);
   } else {
     target->MutableValue().clear();
   }
