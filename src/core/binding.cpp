@@ -9,6 +9,9 @@ namespace raku {
 bool ParticleMatches(std::string_view word, const std::string& slot) {
   if (slot.empty()) return true;
   if (EndsWithChar(word, slot)) return true;
+  // The particles a slot accepts in place of its own are hiragana, all of
+  // them two bytes led by 0x82: a word ending otherwise carries none.
+  if (word.size() < 2 || static_cast<unsigned char>(word[word.size() - 2]) != 0x82) return false;
   static const std::string& to = Sj("と");
   static const std::string& no = Sj("の");
   static const std::string& wo = Sj("を");
