@@ -307,6 +307,14 @@ bool IsWholeNumberText(std::string_view v) {
   return true;
 }
 
+bool WholeNumberOfText(std::string_view v, std::int64_t& out) {
+  if (!IsWholeNumberText(v)) return false;
+  std::int64_t n = 0;
+  for (char c : v) n = n * 10 + (c - '0');
+  out = n;
+  return true;
+}
+
 std::int64_t TruncInt(long double x) {
   if (std::isnan(x)) return 0;
   constexpr long double kTwo63 = 9223372036854775808.0L;

@@ -47,6 +47,8 @@ inline bool IsExactWhole(long double x) { return x > -1e15L && x < 1e15L && x ==
 // Digits that are such a number's own text, as NumberText writes it: no
 // sign, no leading zero, fewer than 16 digits ("0", "42"; not "007").
 bool IsWholeNumberText(std::string_view v);
+// The number of such digits; false for any other text.
+bool WholeNumberOfText(std::string_view v, std::int64_t& out);
 
 // Truncates toward zero into 64 bits, saturating at the ends; NaN gives 0.
 std::int64_t TruncInt(long double x);

@@ -93,11 +93,19 @@ void THashNode::SetWholeNumber(std::int64_t number) {
   pendingText_ = kTextFromNumber;
 }
 
+void THashNode::SetNumberValue(std::string text, long double number) {
+  SetValue(std::move(text));
+  number_ = number;
+  numberKept_ = true;
+  wholeKept_ = WholeNumberOfText(value_, whole_);
+}
+
 long double THashNode::NumberValue() const {
   if (pendingText_ == kTextFromTable) WritePendingText();
   if (!numberKept_) {
     number_ = ToNumber(value_);
     numberKept_ = true;
+    wholeKept_ = WholeNumberOfText(value_, whole_);
   }
   return number_;
 }
@@ -125,6 +133,10 @@ void THashNode::SetCell(std::size_t col, std::size_t row, std::string value) {
   rare_->table->SetCell(col, row, std::move(value));
   pendingText_ = kTextFromTable;
   ForgetNumber();
+}
+
+bool THashNode::LinesOfPendingTable(std::vector<std::string>& out) const {
+  return pendingText_ == kTextFromTable && rare_->table->PlainLines(out);
 }
 
 void THashNode::RewriteTable() {

@@ -81,17 +81,19 @@ class THashNode {
   long double NumberValue() const;
   // Sets the text together with the number it reads back as: `number` must
   // be what ToNumber(text) gives.
-  void SetNumberValue(std::string text, long double number) {
-    SetValue(std::move(text));
-    number_ = number;
-    numberKept_ = true;
-  }
-  // The whole number the value holds when it was set by SetWholeNumber and
-  // its text has not changed since (written out or not): arithmetic on it
-  // needs no conversion of a long double.
+  void SetNumberValue(std::string text, long double number);
+  // The whole number the value holds when it was set by SetWholeNumber, or
+  // its text was read as a number and is plain digits (IsWholeNumberText),
+  // and the text has not changed since: arithmetic on it needs no
+  // conversion of a long double. The text is then that number's digits.
   bool KeptWholeNumber(std::int64_t& out) const {
     out = whole_;
     return wholeKept_;
+  }
+  // The same, reading the text as a number first when that was not done.
+  bool WholeNumber(std::int64_t& out) const {
+    if (!numberKept_ || pendingText_ == kTextFromTable) NumberValue();
+    return KeptWholeNumber(out);
   }
   // Sets a whole number of fewer than 16 digits, whose text reads back as
   // itself. The digits are written only when someone reads the text: a
@@ -110,6 +112,9 @@ class THashNode {
   void SetCell(std::size_t col, std::size_t row, std::string value);
   // An element assignment that changed no element still rewrites the text.
   void RewriteTable();
+  // The lines of a text still to be written from the kept table, read from
+  // the table when each row is empty or one plain cell; false otherwise.
+  bool LinesOfPendingTable(std::vector<std::string>& out) const;
 
   // Command: its argument pattern. Label: its parameter list. Otherwise empty.
   const std::string& Args() const;
@@ -166,7 +171,7 @@ class THashNode {
   mutable long double number_ = 0;
   mutable std::unique_ptr<Rare> rare_;
   mutable std::string value_;
-  std::int64_t whole_ = 0;
+  mutable std::int64_t whole_ = 0;
 };
 
 class THash {

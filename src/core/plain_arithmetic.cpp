@@ -170,7 +170,7 @@ namespace {
   }
   if (term.isElement) return false;
   THashNode* n = words.FindRemembered(term.lookup, term.name, false);
-  return n && n->Kind == KindVariable && n->KeptWholeNumber(out);
+  return n && n->Kind == KindVariable && n->WholeNumber(out);
 }
 
 [[gnu::always_inline]] inline bool ApplyWhole(std::int64_t l, char op, std::int64_t r, std::int64_t& out) {

@@ -151,6 +151,26 @@ void TTableTwin::SetCell(std::size_t col, std::size_t row, std::string value) {
 
 void TTableTwin::Rewrite() { Settle(); }
 
+bool TTableTwin::PlainLines(std::vector<std::string>& out) const {
+  if (width_ > 1) return false;
+  // The rows as Text() writes them: an empty row is an empty line, a plain
+  // cell is written as itself.
+  auto rowAt = [&](std::size_t r) -> const TCsvCells& {
+    auto differs = writtenDiffers_.find(r);
+    return differs == writtenDiffers_.end() ? table_.Rows[r] : differs->second;
+  };
+  for (std::size_t r = 0; r < table_.Rows.size(); ++r) {
+    const TCsvCells& row = rowAt(r);
+    if (row.size() > 1 || (row.size() == 1 && !IsPlainCell(row[0]))) return false;
+  }
+  out.reserve(out.size() + table_.Rows.size());
+  for (std::size_t r = 0; r < table_.Rows.size(); ++r) {
+    const TCsvCells& row = rowAt(r);
+    out.push_back(row.empty() ? std::string() : row[0]);
+  }
+  return true;
+}
+
 std::string TTableTwin::Text() const {
   std::string out;
   for (std::size_t r = 0; r < table_.Rows.size(); ++r) {

@@ -27,6 +27,9 @@ class TTableTwin {
   const TCsvDb& Table() const { return table_; }
   // The text the last assignment wrote.
   std::string Text() const;
+  // That text's lines, when every row is empty or one cell written as
+  // itself (the common array); false otherwise, and `out` is left as it was.
+  bool PlainLines(std::vector<std::string>& out) const;
   // A#row = rowCsv: the row becomes the first row of rowCsv read as CSV.
   void SetRow(std::size_t row, std::string_view rowCsv);
   // A#row#col = value.

@@ -57,16 +57,16 @@ void CmdFor(TRakuBase& r, Args& a) {
 
 void CmdEach(TRakuBase& r, Args& a) {
   const std::string& raw = a.Raw(0);
-  std::string value;
-  THashNode* n = r.Words.FindAny(raw, false);
-  if (n && n->Kind == KindDictionary)
-    value = n->Dict() ? n->Dict()->NamesText() : std::string();
-  else if (n && n->Kind == KindVariable)
-    value = n->Value();
-  else
-    value = a.Text(0);
   auto items = std::make_shared<std::vector<std::string>>();
-  SplitLines(value, *items);
+  THashNode* n = r.Words.FindAny(raw, false);
+  if (n && n->Kind == KindDictionary) {
+    if (n->Dict()) SplitLines(n->Dict()->NamesText(), *items);
+  } else if (n && n->Kind == KindVariable) {
+    // An array filled element by element is walked without writing it out.
+    if (!n->LinesOfPendingTable(*items)) SplitLines(n->Value(), *items);
+  } else {
+    SplitLines(a.Text(0), *items);
+  }
   TRunControl f = r.ReadBlock();
   if (items->empty()) return;
   f.Counter = 1;

@@ -522,6 +522,10 @@ TEST(THashNode, NumberValueAlwaysReadsTheCurrentText) {
   };
   const Change changes[] = {
       {"SetValue", [](THashNode& v) { v.SetValue("0A"); }},
+      {"SetValue of digits", [](THashNode& v) { v.SetValue("120"); }},
+      {"SetValue of 007", [](THashNode& v) { v.SetValue("007"); }},
+      {"SetValue of -5", [](THashNode& v) { v.SetValue("-5"); }},
+      {"SetValue of 16 digits", [](THashNode& v) { v.SetValue("1234567890123456"); }},
       {"MutableValue", [](THashNode& v) { v.MutableValue() += "5"; }},
       {"SetNumberValue", [](THashNode& v) { v.SetNumberValue("7", 7); }},
       {"SetRow", [](THashNode& v) { v.SetRow(0, "3.5"); }},
@@ -569,6 +573,10 @@ TEST(THashNode, NumberValueAlwaysReadsTheCurrentText) {
     std::int64_t whole;
     if (n->KeptWholeNumber(whole)) {
       EXPECT_EQ(n->Value(), std::to_string(whole)) << c.what;
+    }
+    // Digits read as a number are kept as a whole number too.
+    if (IsWholeNumberText(n->Value())) {
+      EXPECT_TRUE(n->WholeNumber(whole)) << c.what << ": " << n->Value();
     }
   }
 }

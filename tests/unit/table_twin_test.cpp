@@ -6,6 +6,7 @@
 #include <random>
 
 #include "base/csvdb.h"
+#include "base/sjis.h"
 #include "core/dictionary.h"
 
 namespace raku {
@@ -38,10 +39,13 @@ void AssignByNode(THashNode& node, long long row, long long col, const std::stri
 }
 
 // Random assignments from `starts` with `values`, each checked against the
-// plain way. Columns: -2 gives no valid column, -1 the whole row.
-void AssignAtRandom(const std::vector<std::string>& starts, const std::vector<std::string>& values, int rows,
-                    int firstCol, int cols, unsigned seed) {
+// plain way; so are the lines read from the kept table without writing the
+// text, whenever that is possible. Columns: -2 gives no valid column, -1 the
+// whole row. Gives how many times the lines were read from the table.
+int AssignAtRandom(const std::vector<std::string>& starts, const std::vector<std::string>& values, int rows,
+                   int firstCol, int cols, unsigned seed) {
   std::mt19937 random(seed);
+  int linesFromTable = 0;
   for (int round = 0; round < 400; ++round) {
     std::string text = starts[round % starts.size()];
     auto node = THashNode::Variable("A", text, -1, false);
@@ -51,12 +55,21 @@ void AssignAtRandom(const std::vector<std::string>& starts, const std::vector<st
       const std::string& value = values[random() % values.size()];
       text = AssignByText(text, row, col == -2 ? -2 : col, value);
       AssignByNode(*node, row, col, value);
-      ASSERT_EQ(node->Value(), text) << "round " << round << " step " << step;
+      std::vector<std::string> lines;
+      if (node->LinesOfPendingTable(lines)) {
+        std::vector<std::string> expected;
+        SplitLines(text, expected);
+        EXPECT_EQ(lines, expected) << "round " << round << " step " << step;
+        ++linesFromTable;
+      }
+      EXPECT_EQ(node->Value(), text) << "round " << round << " step " << step;
+      if (node->Value() != text) return linesFromTable;
       TCsvDb reread;
       reread.LoadCsv(text);
-      ASSERT_EQ(node->Table().Rows, reread.Rows) << "round " << round << " step " << step;
+      EXPECT_EQ(node->Table().Rows, reread.Rows) << "round " << round << " step " << step;
     }
   }
+  return linesFromTable;
 }
 
 TEST(TableTwin, AgreesWithRewritingTheText) {
@@ -74,7 +87,7 @@ TEST(TableTwin, AgreesWithRewritingTheText) {
 TEST(TableTwin, OneColumnArraysAgreeWithRewritingTheText) {
   const std::vector<std::string> starts = {"", "1\r\n2\r\n", "x", "\r\n5\r\n"};
   const std::vector<std::string> values = {"7", "v", "12", "-3.5", "7", "v", "", " s ", "a,b", "xIDy", "\"q\""};
-  AssignAtRandom(starts, values, 12, -1, 1, 777);
+  EXPECT_GT(AssignAtRandom(starts, values, 12, -1, 1, 777), 100);
   AssignAtRandom(starts, values, 12, -1, 2, 778);
 }
 
