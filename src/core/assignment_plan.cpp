@@ -177,7 +177,7 @@ bool TRakuBase::RunPlannedAssignment() {
   const THashNode* source = nullptr;  // the variable of a single term
   if (single) {
     const PlainArithmetic::Term& term = plan.value.terms[0];
-    if (term.isElement) return false;
+    if (term.isElement || term.isMember) return false;
     if (!term.isNumber) {
       THashNode* n = Words.FindRemembered(term.lookup, term.name, false);
       if (!n || n->Kind != KindVariable) return false;
@@ -186,7 +186,7 @@ bool TRakuBase::RunPlannedAssignment() {
     }
   } else {
     // The calculator's two levels of nesting must fit, or the reader reports it.
-    if (!NestingFits(2)) return false;
+    if (!NestingFits(2 + plan.value.extraNesting)) return false;
     if (!plan.value.Evaluate(Words, computed)) return false;
   }
   // A whole number whose text is its digits can stay unwritten: a computed

@@ -545,7 +545,7 @@ class Calculator {
   // anything else or a term is no plain value now.
   static bool PlainValue(TRakuBase& r, ExpressionPlan& plan, PlainArithmetic::Value& value) {
     const PlainArithmetic* plain = PlainOf(plan);
-    if (!plain || !r.NestingFits(1) || !plain->Evaluate(r.Words, value)) return false;
+    if (!plain || !r.NestingFits(1 + plain->extraNesting) || !plain->Evaluate(r.Words, value)) return false;
     SetTypeLetter(r.ValueType, 'e');
     return true;
   }

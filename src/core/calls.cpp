@@ -91,6 +91,7 @@ void TRakuBase::BindLabelParameters(THashNode* label) {
     // the calculator would compute it, while the calculator's two levels of
     // nesting would fit; anything else is read as a value.
     const PlainArithmetic* plain = NestingFits(2) ? PlainArithmeticOf(w) : nullptr;
+    if (plain && !NestingFits(2 + plain->extraNesting)) plain = nullptr;
     PlainArithmetic::Value value;
     if (plain && plain->Evaluate(Words, value)) {
       SetTypeLetter(ValueType, 'e');

@@ -91,6 +91,7 @@ bool ElementValue(THashRaku& words, const PlainArithmetic::Term& term, const THa
     out = term.number;
     return true;
   }
+  if (term.isMember) return false;  // only its whole numbers are planned
   THashNode* n = words.FindRemembered(term.lookup, term.name, false);
   if (!n || n->Kind != KindVariable) return false;
   if (term.isElement) return ElementValue(words, term, n, first, out);
@@ -105,6 +106,41 @@ bool ElementValue(THashRaku& words, const PlainArithmetic::Term& term, const THa
 
 }  // namespace
 
+namespace {
+
+// A plain word as the term reader reads it (no number, literal, call or
+// member of a member): its text, and p after it; empty when it is none.
+std::string_view PlainWordAt(const char*& p) {
+  static const std::string& kNo = Sj("の");
+  unsigned char t = static_cast<unsigned char>(*p);
+  if (IsWordDelimiter(t) || IsDigit(t) || t == '$' || IsHeredocStart(p)) return {};
+  const char* q = p;
+  std::string_view word = WordAt(q);
+  if (word.empty() || *q == '(' || *q == '#' || EndsWithChar(word, kNo)) return {};
+  p = q;
+  return word;
+}
+
+}  // namespace
+
+// "(D の K)" on one line: a word ending in の, blanks, a plain word, ")".
+bool PlainArithmetic::ReadMemberTerm(const char*& p, Term& term) {
+  static const std::string& kNo = Sj("の");
+  const char* q = p + 1;
+  unsigned char t = static_cast<unsigned char>(*q);
+  if (IsWordDelimiter(t) || IsDigit(t) || t == '$' || IsHeredocStart(q)) return false;
+  std::string_view owner = WordAt(q);
+  if (!EndsWithChar(owner, kNo) || owner.size() <= kNo.size() || (*q != ' ' && *q != '\t')) return false;
+  SkipBlanks(q);
+  std::string_view key = PlainWordAt(q);
+  if (key.empty() || *q != ')') return false;
+  term.isMember = true;
+  term.owner = std::string(owner.substr(0, owner.size() - kNo.size()));
+  term.name = std::string(key);
+  p = q + 1;
+  return true;
+}
+
 bool PlainArithmetic::Compile(const char*& p, bool single) {
   static const std::string& kNo = Sj("の");
   auto readTerm = [&]() -> bool {
@@ -117,6 +153,9 @@ bool PlainArithmetic::Compile(const char*& p, bool single) {
       term.number = ToNumber(term.literal);
       term.isWhole = IsExactWhole(term.number);
       if (term.isWhole) term.whole = static_cast<std::int64_t>(term.number);
+    } else if (t == '(') {
+      if (!ReadMemberTerm(p, term)) return false;
+      extraNesting = 2;
     } else {
       if (IsWordDelimiter(t) || t == '$' || IsHeredocStart(p)) return false;
       std::string_view name = WordAt(p);
@@ -161,6 +200,20 @@ bool PlainArithmetic::Compile(const char*& p, bool single) {
 
 namespace {
 
+// The whole number of a member term, as the calculator's group reads it:
+// the owner found by its name without の, a dictionary; the key the text of
+// a variable; an entry whose text is a whole number's digits (such a text
+// reads back as itself, typed as a number or not). Anything else is left to
+// the reader.
+bool MemberWholeValue(THashRaku& words, const PlainArithmetic::Term& term, std::int64_t& out) {
+  THashNode* owner = words.FindRemembered(term.ownerLookup, term.owner, false);
+  if (!owner || owner->Kind != KindDictionary || !owner->Dict()) return false;
+  THashNode* key = words.FindRemembered(term.lookup, term.name, false);
+  if (!key || key->Kind != KindVariable) return false;
+  THashNode* entry = owner->Dict()->Find(key->Value(), false);
+  return entry && entry->WholeNumber(out) && out >= 0;
+}
+
 // The whole number of a term, when it holds one without converting anything.
 [[gnu::always_inline]] inline bool WholeTermValue(THashRaku& words, const PlainArithmetic::Term& term,
                                                   std::int64_t& out) {
@@ -169,6 +222,7 @@ namespace {
     return term.isWhole;
   }
   if (term.isElement) return false;
+  if (term.isMember) return MemberWholeValue(words, term, out);
   THashNode* n = words.FindRemembered(term.lookup, term.name, false);
   return n && n->Kind == KindVariable && n->WholeNumber(out);
 }

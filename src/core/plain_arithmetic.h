@@ -25,10 +25,17 @@ struct PlainArithmetic {
     bool isElement = false;
     bool indexIsNumber = false;
     std::string index;
-    mutable THashRaku::Remembered lookup, indexLookup;
+    // (D の K): the entry of dictionary `owner` named by the text of the
+    // variable `name`.
+    bool isMember = false;
+    std::string owner;
+    mutable THashRaku::Remembered lookup, indexLookup, ownerLookup;
   };
   std::vector<Term> terms;
   std::vector<char> operators;  // between terms: + - * / % ^
+  // Levels of nesting the calculator takes beyond its own two: a group
+  // (a member term) reads its text with a calculator of its own.
+  int extraNesting = 0;
 
   // Reads terms and operators from `p` to the end of the statement (a line
   // break, ";" or the end of the text), leaving `p` there. False when the
@@ -50,6 +57,7 @@ struct PlainArithmetic {
   bool Evaluate(THashRaku& words, Value& out) const;
 
  private:
+  static bool ReadMemberTerm(const char*& p, Term& term);
   // The same in whole numbers, when every term holds one and nothing
   // leaves them (+ - * % only, no overflow): the calculator's long double
   // computes exactly these numbers, without converting any of them. False
