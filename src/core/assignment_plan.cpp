@@ -9,6 +9,7 @@
 // which reads the statement as if no plan existed; nothing has happened by
 // then, since a plan only reads variables.
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "base/csvdb.h"
@@ -18,6 +19,7 @@
 #include "core/chars.h"
 #include "core/place_table.h"
 #include "core/plain_arithmetic.h"
+#include "core/plain_join.h"
 #include "core/plan_cache.h"
 #include "core/raku.h"
 
@@ -33,6 +35,8 @@ struct AssignmentPlan {
   std::string targetIndex;
   std::string targetIndexWord;  // the index as written, with its は
   PlainArithmetic value;
+  // A value of terms joined by "&" (a whole variable's).
+  std::unique_ptr<PlainJoin> join;
   // Any other value of a whole variable: the text the reader's assignment
   // reads, and where it stands in the statement.
   bool byReader = false;
@@ -123,6 +127,32 @@ bool CompileValue(const char* value, AssignmentPlan& plan, const char* start) {
 
 }  // namespace
 
+namespace {
+
+// A value of terms joined by "&" on one line, unless it begins with the
+// target itself ("S は S&…", which the reader appends in place).
+void CompileJoin(TRakuBase& r, const char* start, const char* value, AssignmentPlan& plan) {
+  int& LineNo = r.LineNo;
+  const char* v = value;
+  SkipBlanks(v);
+  if (std::strncmp(v, plan.target.data(), plan.target.size()) == 0) return;
+  const int line = LineNo;
+  auto join = std::make_unique<PlainJoin>();
+  const char* end = value;
+  try {
+    if (join->Compile(r, end) && OnOneLine(value, end)) {
+      plan.join = std::move(join);
+      plan.source.assign(start, static_cast<std::size_t>(end - start) + 1);  // the end's byte too
+      plan.usable = true;
+    }
+  } catch (const std::exception&) {
+    // The reader reports it.
+  }
+  LineNo = line;
+}
+
+}  // namespace
+
 bool TRakuBase::RunPlannedAssignment() {
   if (!PlanCacheEnabled() || !ArgStack.Empty()) return false;
   if (!assignmentPlans_) assignmentPlans_ = std::make_shared<AssignmentPlans>();
@@ -135,6 +165,7 @@ bool TRakuBase::RunPlannedAssignment() {
     AssignmentPlan& plan = *made;
     if (const char* value = CompileTarget(Cur, plan)) {
       plan.usable = CompileValue(value, plan, Cur);
+      if (!plan.usable && plan.targetIndex.empty()) CompileJoin(*this, Cur, value, plan);
       // Any other value of a whole variable on one line: read by the
       // reader's own assignment, from the text it would read.
       if (!plan.usable && plan.targetIndex.empty()) {
@@ -159,6 +190,20 @@ bool TRakuBase::RunPlannedAssignment() {
   }
   const AssignmentPlan& plan = *found;
   if (!plan.usable) return false;
+  if (plan.join) {
+    // Nothing runs while the terms are read: the plan cannot be dropped.
+    if (!NestingFits(plan.join->nesting)) return false;
+    std::string text;
+    if (!plan.join->Evaluate(Words, text)) return false;
+    SetTypeLetter(ValueType, 's');
+    THashNode* node = Words.FindRemembered(plan.targetLookup, plan.target, false);
+    if (!node) node = NewVariable(plan.target);
+    Cur += plan.source.size() - 1;
+    static const std::string kText = "s";
+    StoreWhole(node, plan.target, std::move(text), kText);
+    if ((*Cur == '\r' || *Cur == '\n') && PlansMayPassLineBreaks()) PassLineBreak();
+    return true;
+  }
   if (plan.byReader) {
     PlaceTable<AssignmentPlan>::Hold hold(plans);
     const char* valuePlace = Cur + plan.valueOffset;
