@@ -22,6 +22,7 @@
 #include "core/plain_join.h"
 #include "core/plan_cache.h"
 #include "core/raku.h"
+#include "core/word_steps.h"
 
 namespace raku {
 
@@ -37,12 +38,15 @@ struct AssignmentPlan {
   PlainArithmetic value;
   // A value of terms joined by "&" (a whole variable's).
   std::unique_ptr<PlainJoin> join;
+  // D の(key)は ...: the owner D, and the key's terms joined by "&".
+  std::string memberOwner;
+  std::unique_ptr<PlainJoin> memberKey;
   // Any other value of a whole variable: the text the reader's assignment
   // reads, and where it stands in the statement.
   bool byReader = false;
   std::string readerValue;
   std::size_t valueOffset = 0;
-  mutable THashRaku::Remembered targetLookup, targetIndexLookup, targetIndexWordLookup;
+  mutable THashRaku::Remembered targetLookup, targetIndexLookup, targetIndexWordLookup, ownerLookup;
 };
 
 class AssignmentPlans {
@@ -56,10 +60,33 @@ namespace {
 
 constexpr std::size_t kMaxPlans = 100000;
 
+// D の(key)は ...: the reader pushes the owner, reads the group with its
+// particle as one word and assigns to the member the group's value names.
+// The key must be terms joined by "&" on one line, followed by は alone.
+const char* CompileMemberTarget(TRakuBase& r, std::string_view owner, const char* p, AssignmentPlan& plan) {
+  static const std::string& kHa = Sj("は");
+  static const std::string& kNo = Sj("の");
+  const char* open = p;
+  std::string key = r.ReadParenthesised(p);
+  if (!OnOneLine(open, p)) return nullptr;
+  const char* particleEnd = p;
+  SkipBlanks(particleEnd);
+  if (WordAt(particleEnd) != kHa) return nullptr;
+  const char* after = particleEnd;
+  SkipSeparators(after);
+  if (*after == '=' || *after == '&') return nullptr;
+  auto join = std::make_unique<PlainJoin>();
+  const char* k = key.c_str();
+  if (!join->Compile(r, k) || *k != '\0') return nullptr;
+  plan.memberOwner = std::string(owner.substr(0, owner.size() - kNo.size()));
+  plan.memberKey = std::move(join);
+  return particleEnd;
+}
+
 // Fills the target of `plan` from the statement at `start`: the place where
 // the value begins, as the reader's word checks would leave it, or null when
 // the statement is no assignment of these kinds.
-const char* CompileTarget(const char* start, AssignmentPlan& plan) {
+const char* CompileTarget(TRakuBase& r, const char* start, AssignmentPlan& plan) {
   static const std::string& kHa = Sj("は");
   static const std::string& kNo = Sj("の");
   static const std::string& kAnd = Sj("そして");
@@ -68,6 +95,8 @@ const char* CompileTarget(const char* start, AssignmentPlan& plan) {
   if (IsWordDelimiter(c) || IsDigit(c) || c == '$' || IsHeredocStart(p)) return nullptr;
   std::string_view word = WordAt(p);
   if (word.empty() || word == kAnd) return nullptr;
+  if (*p == '(' && word.size() > kNo.size() && EarlyWordStep(word, p) == WordStep::Owner)
+    return CompileMemberTarget(r, word, p, plan);
   if (*p == '#') {
     // A#Iは ...: the index word carries the は; the reader splits it off.
     // The name itself must go through the reader's word checks unnoticed.
@@ -163,12 +192,21 @@ bool TRakuBase::RunPlannedAssignment() {
     if (plans.Size() >= kMaxPlans) plans.Clear();
     auto made = std::make_unique<AssignmentPlan>();
     AssignmentPlan& plan = *made;
-    if (const char* value = CompileTarget(Cur, plan)) {
+    const int lineBefore = LineNo;
+    const char* value = nullptr;
+    try {
+      value = CompileTarget(*this, Cur, plan);
+    } catch (const std::exception&) {
+      // The reader reports it.
+    }
+    LineNo = lineBefore;
+    if (value) {
       plan.usable = CompileValue(value, plan, Cur);
-      if (!plan.usable && plan.targetIndex.empty()) CompileJoin(*this, Cur, value, plan);
+      const bool wholeVariable = plan.targetIndex.empty() && !plan.memberKey;
+      if (!plan.usable && wholeVariable) CompileJoin(*this, Cur, value, plan);
       // Any other value of a whole variable on one line: read by the
       // reader's own assignment, from the text it would read.
-      if (!plan.usable && plan.targetIndex.empty()) {
+      if (!plan.usable && wholeVariable) {
         const char* end = value;
         const int line = LineNo;
         try {
@@ -257,6 +295,19 @@ bool TRakuBase::RunPlannedAssignment() {
     else
       type.clear();
   };
+  if (plan.memberKey) {
+    // A part's property is written by the part layer: left to the reader.
+    THashNode* owner = Words.FindRemembered(plan.ownerLookup, plan.memberOwner, false);
+    if (owner && owner->Kind == KindObject) return false;
+    if (!NestingFits(plan.memberKey->nesting)) return false;
+    std::string key;
+    if (!plan.memberKey->Evaluate(Words, key)) return false;
+    setType(ValueType);
+    Cur += plan.source.size() - 1;
+    WriteMember(plan.memberOwner, key, valueText(), ValueType);
+    if ((*Cur == '\r' || *Cur == '\n') && PlansMayPassLineBreaks()) PassLineBreak();
+    return true;
+  }
   if (!plan.targetIndex.empty()) {
     // A#Iは ...: the reader would take I's value as a whole number written
     // out, read that text back as the row, and set the row in A's table.
