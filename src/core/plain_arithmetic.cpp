@@ -52,11 +52,10 @@ bool IsMultiplying(char c) { return c == '*' || c == '/' || c == '%' || c == '^'
   }
 }
 
-// The number of an element term A#I, as the element reader reads it: the
-// row the index gives, one cell as itself, several as their CSV text, none
-// as "".
-bool ElementValue(THashRaku& words, const PlainArithmetic::Term& term, const THashNode* n, bool first,
-                  long double& out) {
+// The row of an element term A#I, as the element reader finds it: the row
+// the index gives (null when the table has no such row); false when the
+// index is no plain value now.
+bool ElementRow(THashRaku& words, const PlainArithmetic::Term& term, const THashNode* n, const TCsvCells*& cells) {
   long long row;
   if (term.indexIsNumber) {
     row = StrictInteger(term.index, -1);
@@ -68,19 +67,41 @@ bool ElementValue(THashRaku& words, const PlainArithmetic::Term& term, const THa
     row = index->KeptWholeNumber(whole) ? whole : StrictInteger(index->Value(), -1);
   }
   const TCsvDb& table = n->Table();
-  if (row < 0 || static_cast<std::size_t>(row) >= table.RowCount()) {
-    out = 0;  // no such row reads as ""
+  cells = row < 0 || static_cast<std::size_t>(row) >= table.RowCount() ? nullptr
+                                                                       : &table.Rows[static_cast<std::size_t>(row)];
+  return true;
+}
+
+// The number of an element term A#I, as the element reader reads it: one
+// cell as itself, several as their CSV text, no row as "".
+bool ElementValue(THashRaku& words, const PlainArithmetic::Term& term, const THashNode* n, bool first,
+                  long double& out) {
+  const TCsvCells* cells;
+  if (!ElementRow(words, term, n, cells)) return false;
+  if (!cells) {
+    out = 0;
     return true;
   }
-  const TCsvCells& cells = table.Rows[static_cast<std::size_t>(row)];
-  if (cells.size() != 1) {
-    out = ToNumber(TCsvDb::RowText(cells));
+  if (cells->size() != 1) {
+    out = ToNumber(TCsvDb::RowText(*cells));
     return true;
   }
-  const std::string& cell = cells[0];
+  const std::string& cell = (*cells)[0];
   if (first && GuessType(cell) == "e" && !IsPlainNumberText(cell)) return false;
   out = ToNumber(cell);
   return true;
+}
+
+// The same when it is a whole number without converting anything: no row,
+// or one cell of plain digits (which reads back as itself, first or not).
+bool ElementWholeValue(THashRaku& words, const PlainArithmetic::Term& term, const THashNode* n, std::int64_t& out) {
+  const TCsvCells* cells;
+  if (!ElementRow(words, term, n, cells)) return false;
+  if (!cells) {
+    out = 0;
+    return true;
+  }
+  return cells->size() == 1 && WholeNumberOfText((*cells)[0], out);
 }
 
 // The number of a term, as the calculator reads it. Inlined into the
@@ -221,10 +242,11 @@ bool MemberWholeValue(THashRaku& words, const PlainArithmetic::Term& term, std::
     out = term.whole;
     return term.isWhole;
   }
-  if (term.isElement) return false;
   if (term.isMember) return MemberWholeValue(words, term, out);
   THashNode* n = words.FindRemembered(term.lookup, term.name, false);
-  return n && n->Kind == KindVariable && n->WholeNumber(out);
+  if (!n || n->Kind != KindVariable) return false;
+  if (term.isElement) return ElementWholeValue(words, term, n, out);
+  return n->WholeNumber(out);
 }
 
 [[gnu::always_inline]] inline bool ApplyWhole(std::int64_t l, char op, std::int64_t r, std::int64_t& out) {

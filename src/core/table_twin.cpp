@@ -28,6 +28,10 @@ namespace {
 // A cell that is written as itself and read back unchanged: not empty, no
 // blank at either end, nothing that asks for quotes.
 bool IsPlainCell(std::string_view cell) {
+  // Most cells of arrays are numbers: digits alone are plain.
+  std::size_t digits = 0;
+  while (digits < cell.size() && cell[digits] >= '0' && cell[digits] <= '9') ++digits;
+  if (digits == cell.size() && digits > 0) return true;
   if (cell.empty() || static_cast<unsigned char>(cell.front()) <= 0x20 ||
       static_cast<unsigned char>(cell.back()) <= 0x20)
     return false;
