@@ -86,7 +86,7 @@ void THashNode::WritePendingText() const {
 
 void THashNode::SetWholeNumber(std::int64_t number) {
   if (rare_) DropTable();
-  number_ = static_cast<long double>(number);
+  // The number is read from whole_ (see NumberValue).
   numberKept_ = true;
   whole_ = number;
   wholeKept_ = true;
@@ -95,7 +95,7 @@ void THashNode::SetWholeNumber(std::int64_t number) {
 
 void THashNode::SetNumberValue(std::string text, long double number) {
   SetValue(std::move(text));
-  number_ = number;
+  SetNumber(number);
   numberKept_ = true;
   wholeKept_ = WholeNumberOfText(value_, whole_);
 }
@@ -103,11 +103,15 @@ void THashNode::SetNumberValue(std::string text, long double number) {
 long double THashNode::NumberValue() const {
   if (pendingText_ == kTextFromTable) WritePendingText();
   if (!numberKept_) {
-    number_ = ToNumber(value_);
+    const long double number = ToNumber(value_);
+    SetNumber(number);
     numberKept_ = true;
     wholeKept_ = WholeNumberOfText(value_, whole_);
+    return number;
   }
-  return number_;
+  // A whole number is kept in whole_ alone: the bytes of number_ are
+  // written only when the number is none.
+  return wholeKept_ ? static_cast<long double>(whole_) : Number();
 }
 
 void THashNode::DropTable() {

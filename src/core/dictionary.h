@@ -7,6 +7,7 @@
 // enumerated; an open-addressing index finds a word by its name.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -163,12 +164,21 @@ class THashNode {
   // here, it fills the gap after Reserved.)
   enum : std::uint8_t { kTextWritten, kTextFromTable, kTextFromNumber };
   mutable std::uint8_t pendingText_ = kTextWritten;
-  // number_ is what value_ reads as (see NumberValue).
-  mutable bool numberKept_ = false;
-  // whole_ is number_ as a whole number (see KeptWholeNumber). Both fill
-  // gaps the alignment of number_ leaves, so a word is no bigger for them.
-  mutable bool wholeKept_ = false;
-  mutable long double number_ = 0;
+  // The number value_ reads as (see NumberValue) is kept: as whole_ when it
+  // is a whole number (see KeptWholeNumber), else in number_. One byte for
+  // both flags.
+  mutable bool numberKept_ : 1 = false;
+  mutable bool wholeKept_ : 1 = false;
+  // The number's bytes: a long double member would align the whole word to
+  // 16 bytes and make every word (a dictionary of 100,000 entries has as
+  // many) 16 bytes bigger.
+  long double Number() const {
+    long double x;
+    std::memcpy(&x, number_, sizeof x);
+    return x;
+  }
+  void SetNumber(long double x) const { std::memcpy(number_, &x, sizeof x); }
+  mutable unsigned char number_[sizeof(long double)] = {};
   mutable std::unique_ptr<Rare> rare_;
   mutable std::string value_;
   mutable std::int64_t whole_ = 0;
