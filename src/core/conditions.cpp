@@ -14,8 +14,8 @@
 #include "core/args.h"
 #include "core/calc.h"
 #include "core/chars.h"
-#include "core/plan_cache.h"
 #include "core/place_table.h"
+#include "core/plan_cache.h"
 #include "core/raku.h"
 
 namespace raku {
