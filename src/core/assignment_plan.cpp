@@ -46,6 +46,10 @@ struct AssignmentPlan {
   bool byReader = false;
   std::string readerValue;
   std::size_t valueOffset = 0;
+  // Where the statement ends (its line break, ";" or the end of the text),
+  // and the line break passed after it, whose bytes end `source`.
+  std::size_t endOffset = 0;
+  KeptLineBreak lineBreak;
   mutable THashRaku::Remembered targetLookup, targetIndexLookup, targetIndexWordLookup, ownerLookup;
 };
 
@@ -224,6 +228,14 @@ bool TRakuBase::RunPlannedAssignment() {
         LineNo = line;
       }
     }
+    if (plan.usable) {
+      plan.endOffset = plan.source.size() - 1;
+      const char* end = Cur + plan.endOffset;
+      if (*end == '\r' || *end == '\n') {
+        plan.lineBreak = LineBreakAt(end);
+        plan.source.assign(Cur, plan.endOffset + plan.lineBreak.length);
+      }
+    }
     found = &plans.Put(Cur, std::move(made));
   }
   const AssignmentPlan& plan = *found;
@@ -236,19 +248,19 @@ bool TRakuBase::RunPlannedAssignment() {
     SetTypeLetter(ValueType, 's');
     THashNode* node = Words.FindRemembered(plan.targetLookup, plan.target, false);
     if (!node) node = NewVariable(plan.target);
-    Cur += plan.source.size() - 1;
+    Cur += plan.endOffset;
     static const std::string kText = "s";
     StoreWhole(node, plan.target, std::move(text), kText);
-    if ((*Cur == '\r' || *Cur == '\n') && PlansMayPassLineBreaks()) PassLineBreak();
+    if (plan.lineBreak.length && PlansMayPassLineBreaks()) PassKeptLineBreak(plan.lineBreak, Cur, LineNo);
     return true;
   }
   if (plan.byReader) {
     PlaceTable<AssignmentPlan>::Hold hold(plans);
     const char* valuePlace = Cur + plan.valueOffset;
-    const char* end = Cur + plan.source.size() - 1;
+    const char* end = Cur + plan.endOffset;
     Cur = end;
     AssignValue(plan.target, valuePlace, plan.readerValue);
-    if (Cur == end && (*Cur == '\r' || *Cur == '\n') && PlansMayPassLineBreaks()) PassLineBreak();
+    if (Cur == end && plan.lineBreak.length && PlansMayPassLineBreaks()) PassKeptLineBreak(plan.lineBreak, Cur, LineNo);
     return true;
   }
 
@@ -303,9 +315,9 @@ bool TRakuBase::RunPlannedAssignment() {
     std::string key;
     if (!plan.memberKey->Evaluate(Words, key)) return false;
     setType(ValueType);
-    Cur += plan.source.size() - 1;
+    Cur += plan.endOffset;
     WriteMember(plan.memberOwner, key, valueText(), ValueType);
-    if ((*Cur == '\r' || *Cur == '\n') && PlansMayPassLineBreaks()) PassLineBreak();
+    if (plan.lineBreak.length && PlansMayPassLineBreaks()) PassKeptLineBreak(plan.lineBreak, Cur, LineNo);
     return true;
   }
   if (!plan.targetIndex.empty()) {
@@ -322,7 +334,7 @@ bool TRakuBase::RunPlannedAssignment() {
     constexpr std::int64_t kMaxIndex = 1 << 24;
     if (row < 0 || row > kMaxIndex) return false;
     setType(ValueType);
-    Cur += plan.source.size() - 1;
+    Cur += plan.endOffset;
     var->SetRow(static_cast<std::size_t>(row), valueText());
     SetTypeLetter(var->Info, 's');
     return true;
@@ -330,7 +342,7 @@ bool TRakuBase::RunPlannedAssignment() {
   setType(ValueType);
   THashNode* node = Words.FindRemembered(plan.targetLookup, plan.target, false);
   if (!node) node = NewVariable(plan.target);
-  Cur += plan.source.size() - 1;
+  Cur += plan.endOffset;
   if (whole && node->Kind == KindVariable && !node->Reserved) {
     // A whole number's text reads back as itself (a zero, -0 too, as 0).
     node->SetWholeNumber(wholeValue);
@@ -338,7 +350,7 @@ bool TRakuBase::RunPlannedAssignment() {
   } else {
     StoreWhole(node, plan.target, valueText(), letter ? std::string(1, letter) : std::string());
   }
-  if ((*Cur == '\r' || *Cur == '\n') && PlansMayPassLineBreaks()) PassLineBreak();
+  if (plan.lineBreak.length && PlansMayPassLineBreaks()) PassKeptLineBreak(plan.lineBreak, Cur, LineNo);
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/line_prefix.h"
+
 namespace raku {
 
 namespace detail {
@@ -24,6 +26,30 @@ inline bool& PlanCacheEnabled() {
 // there and never reads past either text.
 inline bool SameStatementText(const char* at, const std::string& source) {
   return std::strncmp(at, source.data(), source.size()) == 0;
+}
+
+// Passing the line break that ends a planned statement, as PassLineBreak
+// passes it: the line breaks and blanks, then the next line's prefix. Read
+// once from the bytes there; a plan keeps them in its text, so the pass
+// serves only while they stand.
+struct KeptLineBreak {
+  std::size_t length = 0;  // the bytes passed (0: nothing kept)
+  int line = -1;           // the line number the prefix gives, or -1
+};
+
+inline KeptLineBreak LineBreakAt(const char* at) {
+  KeptLineBreak kept;
+  const char* p = at;
+  while (*p == '\r' || *p == '\n' || *p == ' ' || *p == '\t') ++p;
+  int line = 0;
+  if (ParseLinePrefix(p, line)) kept.line = line;
+  kept.length = static_cast<std::size_t>(p - at);
+  return kept;
+}
+
+inline void PassKeptLineBreak(const KeptLineBreak& kept, const char*& cur, int& line) {
+  cur += kept.length;
+  if (kept.line >= 0) line = kept.line;
 }
 
 // Whether the text from `from` to `to` stays on one line (and holds no

@@ -35,6 +35,9 @@ struct StatementPlan {
   std::vector<Token> tokens;  // the arguments, then the command's word
   enum class End { Break, Semicolon, Text } end = End::Break;
   std::size_t endOffset = 0;  // where Cur stands as the statement runs
+  // End::Break: the line break passed after the statement, whose bytes end
+  // `source`.
+  KeptLineBreak lineBreak;
   // The binding to the command the last word named when the plan was made.
   const THashNode* command = nullptr;
   int commandId = -1;
@@ -228,6 +231,10 @@ bool TRakuBase::RunPlannedStatement() {
     try {
       plan->usable = Compile(*this, Cur, *plan);
       if (plan->usable) PrepareBinding(*this, *plan);
+      if (plan->usable && plan->end == StatementPlan::End::Break) {
+        plan->lineBreak = LineBreakAt(Cur + plan->endOffset);
+        plan->source.assign(Cur, plan->endOffset + plan->lineBreak.length);
+      }
     } catch (const std::exception&) {
       plan->usable = false;  // the reader reports it
     }
@@ -298,9 +305,7 @@ bool TRakuBase::RunPlannedStatement() {
     }
     ExecuteStatement();
   }
-  if (plan.end == StatementPlan::End::Break && Cur == atEnd) {
-    PassLineBreak();
-  }
+  if (plan.end == StatementPlan::End::Break && Cur == atEnd) PassKeptLineBreak(plan.lineBreak, Cur, LineNo);
   return true;
 }
 
