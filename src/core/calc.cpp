@@ -505,7 +505,7 @@ class Calculator {
   // the text) when there is one.
   static std::string Evaluate(TRakuBase& r, const std::string& text, ExpressionPlan* plan) {
     PlainArithmetic::Value value;
-    if (plan && PlainValue(r, *plan, value)) return value.isWhole ? IntText(value.whole) : NumberText(value.number);
+    if (plan && PlainValue(r, *plan, value)) return value.GroupText();
     TStrNum v = EvaluateOperand(r, text, plan);
     if (v.Kind == 1) return NumberText(v.Num);
     return std::move(v.Str);

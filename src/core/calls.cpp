@@ -90,7 +90,7 @@ void TRakuBase::BindLabelParameters(THashNode* label) {
     // An argument of plain arithmetic ("N-1") is computed from its plan, as
     // the calculator would compute it, while the calculator's two levels of
     // nesting would fit; anything else is read as a value.
-    const PlainArithmetic* plain = NestingFits(2) ? PlainArithmeticOf(w) : nullptr;
+    const PlainArithmetic* plain = PlainArithmeticOf(w);
     if (plain && !NestingFits(2 + plain->extraNesting)) plain = nullptr;
     PlainArithmetic::Value value;
     if (plain && plain->Evaluate(Words, value)) {

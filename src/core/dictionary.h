@@ -93,7 +93,7 @@ class THashNode {
   }
   // The same, reading the text as a number first when that was not done.
   bool WholeNumber(std::int64_t& out) const {
-    if (!numberKept_ || pendingText_ == kTextFromTable) NumberValue();
+    if (!numberKept_) NumberValue();
     return KeptWholeNumber(out);
   }
   // Sets a whole number of fewer than 16 digits, whose text reads back as

@@ -117,7 +117,7 @@ template <class T>
 T& EntryAt(PlaceTable<T>& table, const char* place) {
   if (T* found = table.Find(place)) return *found;
   if (table.Size() >= kMaxEntries) table.Clear();
-  return table.At(place);
+  return table.Put(place, std::make_unique<T>());
 }
 
 // The kept lookup of `name`. Texts read once (an argument evaluated from a

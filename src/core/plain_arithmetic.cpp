@@ -127,10 +127,6 @@ bool ElementWholeValue(THashRaku& words, const PlainArithmetic::Term& term, cons
 
 }  // namespace
 
-namespace {
-
-// A plain word as the term reader reads it (no number, literal, call or
-// member of a member): its text, and p after it; empty when it is none.
 std::string_view PlainWordAt(const char*& p) {
   static const std::string& kNo = Sj("の");
   unsigned char t = static_cast<unsigned char>(*p);
@@ -141,8 +137,6 @@ std::string_view PlainWordAt(const char*& p) {
   p = q;
   return word;
 }
-
-}  // namespace
 
 // "(D の K)" on one line: a word ending in の, blanks, a plain word, ")".
 bool PlainArithmetic::ReadMemberTerm(const char*& p, Term& term) {
@@ -223,16 +217,16 @@ namespace {
 
 // The whole number of a member term, as the calculator's group reads it:
 // the owner found by its name without の, a dictionary; the key the text of
-// a variable; an entry whose text is a whole number's digits (such a text
-// reads back as itself, typed as a number or not). Anything else is left to
-// the reader.
+// a variable; an entry that holds a whole number (its text is that number's
+// digits, which read back as themselves, typed as a number or not).
+// Anything else is left to the reader.
 bool MemberWholeValue(THashRaku& words, const PlainArithmetic::Term& term, std::int64_t& out) {
   THashNode* owner = words.FindRemembered(term.ownerLookup, term.owner, false);
   if (!owner || owner->Kind != KindDictionary || !owner->Dict()) return false;
   THashNode* key = words.FindRemembered(term.lookup, term.name, false);
   if (!key || key->Kind != KindVariable) return false;
   THashNode* entry = owner->Dict()->Find(key->Value(), false);
-  return entry && entry->WholeNumber(out) && out >= 0;
+  return entry && entry->WholeNumber(out);
 }
 
 // The whole number of a term, when it holds one without converting anything.
@@ -321,6 +315,8 @@ bool PlainArithmetic::Evaluate(THashRaku& words, Value& out) const {
   out.whole = out.isWhole ? static_cast<std::int64_t>(total) : 0;
   return true;
 }
+
+std::string PlainArithmetic::Value::GroupText() const { return isWhole ? IntText(whole) : NumberText(number); }
 
 std::string PlainArithmetic::Value::Text() const {
   if (isWhole) return IntText(whole);

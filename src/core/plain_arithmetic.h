@@ -11,6 +11,11 @@
 
 namespace raku {
 
+// A plain word as the term reader reads it, naming a variable (no number,
+// literal, call, element or member): its text, with p moved past it; empty,
+// with p where it was, when it is none.
+std::string_view PlainWordAt(const char*& p);
+
 struct PlainArithmetic {
   struct Term {
     bool isNumber = false;
@@ -47,8 +52,9 @@ struct PlainArithmetic {
     // `whole` is it.
     bool isWhole = false;
     std::int64_t whole = 0;
-    // The value's text, as the calculator's group writes it (a fraction is
-    // read back once).
+    // The value's text as a group of the calculator writes it, and as a
+    // value it gives is stored (a fraction read back once more).
+    std::string GroupText() const;
     std::string Text() const;
   };
   // The value as the calculator computes it. False when a term is no plain

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "base/encoding.h"
-#include "base/numbers.h"
-#include "base/sjis.h"
 #include "core/chars.h"
 #include "core/plan_cache.h"
 #include "core/raku.h"
@@ -16,24 +13,14 @@ namespace {
 // A literal whose text is the same at every pass: a backquoted one, or a
 // quoted one with no escape and no embedded expression.
 bool IsFixedLiteral(const std::string& literal) {
-  static const std::string& kYen = Sj("￥");
-  static const std::string& kOpenBrace = Sj("｛");
   if (literal.size() < 2) return false;
   if (literal[0] == '`') return true;
-  if (literal[0] != '"') return false;
-  std::string_view body(literal);
-  body = body.substr(1, body.size() - 2);
-  for (std::size_t k = 0; k < body.size(); k += CharLen(body, k)) {
-    if (body[k] == '\\' || body[k] == '{' || body[k] == '"') return false;
-    if (body.compare(k, kYen.size(), kYen) == 0 || body.compare(k, kOpenBrace.size(), kOpenBrace) == 0) return false;
-  }
-  return true;
+  return literal[0] == '"' && PlainLiteralEnd(literal, 1, "\"") == literal.size() - 1;
 }
 
 }  // namespace
 
 bool PlainJoin::Compile(TRakuBase& r, const char*& p) {
-  static const std::string& kNo = Sj("の");
   for (;;) {
     SkipBlanks(p);
     Term term;
@@ -53,9 +40,8 @@ bool PlainJoin::Compile(TRakuBase& r, const char*& p) {
       term.kind = Term::Arithmetic;
       term.arithmetic = std::move(arithmetic);
     } else {
-      if (IsWordDelimiter(c) || IsDigit(c) || c == '$' || IsHeredocStart(p)) return false;
-      std::string_view name = WordAt(p);
-      if (name.empty() || *p == '(' || *p == '#' || EndsWithChar(name, kNo)) return false;
+      std::string_view name = PlainWordAt(p);
+      if (name.empty()) return false;
       term.kind = Term::Variable;
       term.text = std::string(name);
     }
@@ -85,7 +71,7 @@ bool PlainJoin::Evaluate(THashRaku& words, std::string& out) const {
         // As the calculator's group writes its value.
         PlainArithmetic::Value value;
         if (!term.arithmetic->Evaluate(words, value)) return false;
-        out += value.isWhole ? IntText(value.whole) : NumberText(value.number);
+        out += value.GroupText();
         break;
       }
     }

@@ -113,6 +113,21 @@ std::string TRakuBase::ReadLiteral(const char*& p) {
   return std::string(start, p - start);
 }
 
+std::size_t PlainLiteralEnd(std::string_view literal, std::size_t from, std::string_view end) {
+  static const std::string& kYen = Sj("￥");
+  static const std::string& kOpenBrace = Sj("｛");
+  for (std::size_t k = from; k < literal.size();) {
+    if (literal[k] == end[0] && literal.compare(k, end.size(), end) == 0) return k;
+    if (literal[k] == '\\' || literal[k] == '{') break;
+    std::size_t len = CharLen(literal, k);
+    if (len == 2 && (literal[k] == kYen[0] || literal[k] == kOpenBrace[0]) &&
+        (literal.compare(k, 2, kYen) == 0 || literal.compare(k, 2, kOpenBrace) == 0))
+      break;
+    k += len;
+  }
+  return std::string_view::npos;
+}
+
 std::string TRakuBase::ExpandLiteral(const std::string& lit) {
   if (lit.empty()) return std::string();
   if (lit[0] == '`') {
@@ -151,15 +166,8 @@ std::string TRakuBase::ExpandLiteral(const std::string& lit) {
   std::string_view s(lit);
   // Most literals hold no escape and no embedded expression: then the text
   // is the body as it stands.
-  for (std::size_t k = i; k < s.size();) {
-    if (s[k] == term[0] && s.compare(k, term.size(), term) == 0) return std::string(s.substr(i, k - i));
-    if (s[k] == '\\' || s[k] == '{') break;
-    std::size_t len = CharLen(s, k);
-    if (len == 2 && (s[k] == kYen[0] || s[k] == kOpenBrace[0]) &&
-        (s.compare(k, 2, kYen) == 0 || s.compare(k, 2, kOpenBrace) == 0))
-      break;
-    k += len;
-  }
+  if (std::size_t end = PlainLiteralEnd(s, i, term); end != std::string_view::npos)
+    return std::string(s.substr(i, end - i));
   std::string out;
   while (i < s.size()) {
     if (s.compare(i, term.size(), term) == 0) return out;
