@@ -8,6 +8,37 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
+// 1 for a byte that starts a two-byte character, as IsLeadByte says; walks
+// add it instead of branching on every character.
+constexpr auto kLeadStep = [] {
+  struct Table {
+    unsigned char step[256];
+  } t{};
+  for (int c = 0; c < 256; ++c) t.step[c] = IsLeadByte(static_cast<unsigned char>(c)) ? 1 : 0;
+  return t;
+}();
+
+// Walks up to `chars` characters from byte offset i, not past `stop`
+// (stop <= s.size()); returns the offset reached and counts the characters
+// passed into `walked`. A lead byte that is the text's last byte is one
+// character, as CharLen says.
+std::size_t Walk(std::string_view s, std::size_t i, std::size_t stop, std::size_t chars, std::size_t& walked) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
+  const std::size_t last = s.size() - (s.empty() ? 0 : 1);  // a lead byte here is alone
+  const std::size_t safeStop = std::min(stop, last);
+  std::size_t n = 0;
+  while (n < chars && i < safeStop) {
+    i += 1u + kLeadStep.step[bytes[i]];
+    ++n;
+  }
+  if (n < chars && i < stop) {  // the last byte, alone
+    ++i;
+    ++n;
+  }
+  walked = n;
+  return i;
+}
+
 // The first occurrence of a non-empty `what` at a character start at or after
 // i, where i itself is taken as a character start. The byte search runs
 // ahead; the character walk follows it only as far as each candidate.
@@ -15,7 +46,8 @@ std::size_t FindFromCharStart(std::string_view text, std::string_view what, std:
   while (i < text.size()) {
     std::size_t pos = text.find(what, i);
     if (pos == kNone) return kNone;
-    while (i < pos) i += CharLen(text, i);
+    std::size_t walked;
+    i = Walk(text, i, pos, kNone, walked);
     if (i == pos) return pos;
     // The candidate began inside a two-byte character: go on from the next
     // character start.
@@ -25,9 +57,8 @@ std::size_t FindFromCharStart(std::string_view text, std::string_view what, std:
 
 // The first character start at or after `from`.
 std::size_t WalkTo(std::string_view text, std::size_t from) {
-  std::size_t i = 0;
-  while (i < from && i < text.size()) i += CharLen(text, i);
-  return i;
+  std::size_t walked;
+  return Walk(text, 0, std::min(from, text.size()), kNone, walked);
 }
 
 }  // namespace
@@ -45,15 +76,14 @@ bool IsCharStart(std::string_view s, std::size_t i) {
 }
 
 std::size_t CharCount(std::string_view s) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < s.size(); i += CharLen(s, i)) ++n;
+  std::size_t n;
+  Walk(s, 0, s.size(), kNone, n);
   return n;
 }
 
 std::size_t CharOffset(std::string_view s, std::size_t index) {
-  std::size_t i = 0;
-  for (; index > 0 && i < s.size(); --index) i += CharLen(s, i);
-  return i;
+  std::size_t walked;
+  return Walk(s, 0, s.size(), index, walked);
 }
 
 std::size_t CharIndexAt(std::string_view s, std::size_t offset) {
@@ -88,9 +118,9 @@ std::string_view CharMid(std::string_view s, long long from, long long count) {
   long long last = from + count - 1;  // 1-based, inclusive
   if (last < 1) return {};
   if (from < 1) from = 1;
-  std::size_t b = CharOffset(s, static_cast<std::size_t>(from - 1));
-  std::size_t e = b;
-  for (long long k = from; k <= last && e < s.size(); ++k) e += CharLen(s, e);
+  std::size_t walked;
+  std::size_t b = Walk(s, 0, s.size(), static_cast<std::size_t>(from - 1), walked);
+  std::size_t e = Walk(s, b, s.size(), static_cast<std::size_t>(last - from + 1), walked);
   return s.substr(b, e - b);
 }
 

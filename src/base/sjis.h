@@ -10,7 +10,7 @@
 namespace raku {
 
 // 0x81-0x9F and 0xE0-0xFC start a two-byte character.
-inline bool IsLeadByte(unsigned char c) {
+constexpr bool IsLeadByte(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
