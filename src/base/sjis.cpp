@@ -1,6 +1,7 @@
 #include "base/sjis.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace raku {
 
@@ -118,9 +119,40 @@ std::string_view CharMid(std::string_view s, long long from, long long count) {
   long long last = from + count - 1;  // 1-based, inclusive
   if (last < 1) return {};
   if (from < 1) from = 1;
-  std::size_t walked;
-  std::size_t b = Walk(s, 0, s.size(), static_cast<std::size_t>(from - 1), walked);
-  std::size_t e = Walk(s, b, s.size(), static_cast<std::size_t>(last - from + 1), walked);
+  // Scripts cut a text character by character (1, 2, 3...): the bytes
+  // before the last cut's end are kept, and a text that begins with those
+  // bytes has the same character starts in them, so the walk goes on from
+  // there. Checking them is one memcmp; the walk is a dependent load per
+  // character.
+  struct LastCut {
+    std::string prefix;
+    std::size_t chars = 0;  // characters in prefix
+  };
+  static thread_local LastCut kept;
+  const auto index = static_cast<std::size_t>(from - 1);
+  std::size_t start = 0;
+  std::size_t startChars = 0;
+  const bool resumes = kept.chars <= index && kept.prefix.size() <= s.size() &&
+                       (kept.prefix.empty() || std::memcmp(s.data(), kept.prefix.data(), kept.prefix.size()) == 0);
+  if (resumes) {
+    start = kept.prefix.size();
+    startChars = kept.chars;
+  }
+  std::size_t walkedToB;
+  std::size_t walkedToE;
+  const std::size_t b = Walk(s, start, s.size(), index - startChars, walkedToB);
+  const std::size_t e = Walk(s, b, s.size(), static_cast<std::size_t>(last - from + 1), walkedToE);
+  // A lead byte that ends the text stands alone here but would pair with a
+  // following byte in a longer text: keep only ends before the last byte.
+  std::size_t keep = e < s.size() ? e : b < s.size() ? b : start;
+  std::size_t keepChars = startChars + (keep == start ? 0 : walkedToB + (keep == e ? walkedToE : 0));
+  if (keep != start || !resumes) {
+    if (resumes)
+      kept.prefix.append(s.data() + start, keep - start);
+    else
+      kept.prefix.assign(s.data(), keep);
+    kept.chars = keepChars;
+  }
   return s.substr(b, e - b);
 }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/encoding.h"
 
@@ -79,6 +83,41 @@ TEST(SjisChars, NthMidLeftRight) {
   EXPECT_EQ(CharRight(s, 2), S("えお"));
   EXPECT_EQ(CharRight("abc", 5), "abc");
   EXPECT_EQ(CharRight("abc", -1), "");
+}
+
+// CharMid carries the last cut's position over to a text that begins with
+// the same bytes. Cuts walking texts that share beginnings, end in a lone
+// lead byte, or differ only after the kept part, must give what a walk from
+// the start gives.
+TEST(SjisCut, CharMidAgreesWithAWalkFromTheStart) {
+  auto reference = [](std::string_view s, long long from, long long count) {
+    std::vector<std::string_view> chars;
+    for (std::size_t i = 0; i < s.size(); i += CharLen(s, i)) chars.push_back(CharAt(s, i));
+    std::string out;
+    for (long long k = std::max(from, 1LL); k < from + count && k <= static_cast<long long>(chars.size()); ++k)
+      out += chars[static_cast<std::size_t>(k - 1)];
+    return out;
+  };
+  const std::string base = S("あいうえおかきくけこ");
+  const std::vector<std::string> texts = {
+      base, base + "abc", base + "\x82", S("あいう") + "abc" + S("えお"), "\x82" + base, base.substr(0, 7),
+      S("あいうえおカキクケコ"), "", base + base,
+  };
+  std::uint32_t seed = 12345;
+  auto next = [&](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  long long from = 1;
+  for (int step = 0; step < 4000; ++step) {
+    const std::string& t = texts[next(static_cast<std::uint32_t>(texts.size()))];
+    // Mostly walks forward one character at a time, sometimes jumps.
+    from = next(4) == 0 ? static_cast<long long>(next(25)) - 2 : from + 1;
+    if (from > 24) from = 1;
+    const long long count = next(5) == 0 ? static_cast<long long>(next(6)) : 1;
+    ASSERT_EQ(std::string(CharMid(t, from, count)), reference(t, from, count))
+        << "step " << step << " from " << from << " count " << count;
+  }
 }
 
 TEST(SjisSearch, BytePosMatchesOnlyAtCharacterStarts) {
