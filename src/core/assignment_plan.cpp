@@ -30,6 +30,7 @@ struct AssignmentPlan {
   // The statement's bytes, its end included: a plan serves a place only
   // while the same text stands there.
   std::string source;
+  std::weak_ptr<const std::string> holder;  // the text that held it
   bool usable = false;  // false: the statement is not of this kind
   std::string target;
   // A#I は ...: the element's index variable (empty for a whole variable).
@@ -191,7 +192,7 @@ bool TRakuBase::RunPlannedAssignment() {
   if (!assignmentPlans_) assignmentPlans_ = std::make_shared<AssignmentPlans>();
   auto& plans = assignmentPlans_->byPlace;
   AssignmentPlan* found = plans.Find(Cur);
-  if (found && found->usable && !SameStatementText(Cur, found->source)) found = nullptr;
+  if (found && found->usable && !PlannedTextStands(Cur, found->source, found->holder)) found = nullptr;
   if (!found) {
     if (plans.Size() >= kMaxPlans) plans.Clear();
     auto made = std::make_unique<AssignmentPlan>();
@@ -235,6 +236,7 @@ bool TRakuBase::RunPlannedAssignment() {
         plan.lineBreak = LineBreakAt(end);
         plan.source.assign(Cur, plan.endOffset + plan.lineBreak.length);
       }
+      plan.holder = RunningTextAt(Cur);
     }
     found = &plans.Put(Cur, std::move(made));
   }

@@ -183,6 +183,7 @@ struct IfChain {
 // their own plans again.
 struct IfChainPlan {
   std::string source;  // from the place to where reading ended
+  std::weak_ptr<const std::string> holder;  // the text that held it
   int lineIn = 0;
   int lineOut = 0;
   SourceFileName sourceName;
@@ -302,7 +303,7 @@ void TRakuBase::IfStatement() {
   if (PlanCacheEnabled()) {
     if (const IfChainPlan* kept = plans.Find(start)) {
       if (kept->lineIn == LineNo && kept->sourceName == SourceName &&
-          std::strncmp(start, kept->source.data(), kept->source.size()) == 0) {
+          PlannedTextStands(start, kept->source, kept->holder)) {
         plan = kept;
         Cur = start + kept->source.size();
         LineNo = kept->lineOut;
@@ -316,6 +317,7 @@ void TRakuBase::IfStatement() {
     ReadIfChain(fresh->chain);
     if (PlanCacheEnabled() && std::memchr(start, '\0', static_cast<std::size_t>(Cur - start)) == nullptr) {
       fresh->source.assign(start, static_cast<std::size_t>(Cur - start));
+      fresh->holder = RunningTextAt(start);
       fresh->lineIn = lineIn;
       fresh->lineOut = LineNo;
       fresh->sourceName = SourceName;

@@ -369,6 +369,7 @@ void TRakuBase::CheckRunControl() {
 // plans from one run of the construct to the next.
 struct BlockPlan {
   std::string source;  // from the place to the end of the block
+  std::weak_ptr<const std::string> holder;  // the text that held it
   int lineIn = 0;
   int lineOut = 0;
   SourceFileName sourceName;
@@ -387,7 +388,7 @@ TRunControl TRakuBase::ReadBlock() {
     auto& plans = blockPlans_->byPlace;
     if (const BlockPlan* kept = plans.Find(place)) {
       if (kept->lineIn == LineNo && kept->sourceName == SourceName &&
-          std::strncmp(place, kept->source.data(), kept->source.size()) == 0) {
+          PlannedTextStands(place, kept->source, kept->holder)) {
         Cur = place + kept->source.size();
         LineNo = kept->lineOut;
         return kept->block;
@@ -420,6 +421,7 @@ TRunControl TRakuBase::ReadBlock() {
     if (plans.Size() >= 100000) plans.Clear();
     BlockPlan& kept = plans.At(place);
     kept.source.assign(place, static_cast<std::size_t>(Cur - place));
+    kept.holder = RunningTextAt(place);
     kept.lineIn = lineIn;
     kept.lineOut = LineNo;
     kept.sourceName = SourceName;

@@ -55,6 +55,12 @@ const TRunControl* TRakuBase::FrameHolding(const char* pos) const {
   return nullptr;
 }
 
+std::shared_ptr<const std::string> TRakuBase::RunningTextAt(const char* pos) const {
+  for (const auto& t : Includes)
+    if (Holds(t, pos)) return t;
+  return TextHolding(pos);
+}
+
 std::shared_ptr<const std::string> TRakuBase::TextHolding(const char* pos) const {
   if (!pos) return nullptr;
   if (const TRunControl* f = FrameHolding(pos)) return f->Body;

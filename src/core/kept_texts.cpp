@@ -22,6 +22,7 @@ constexpr std::size_t kMaxEntries = 100000;
 template <class T>
 struct Kept {
   std::string source;
+  std::weak_ptr<const std::string> holder;  // the text that held it
   std::shared_ptr<const T> text;
 };
 
@@ -67,10 +68,10 @@ std::vector<std::string> SplitArgumentList(TRakuBase& r, const std::string& text
 // Reads with `read` at p, or serves what an earlier reading of the same
 // bytes there gave.
 template <class T, class Read>
-std::shared_ptr<const T> ReadKept(PlaceTable<Kept<T>>& kept, const char*& p, Read read) {
+std::shared_ptr<const T> ReadKept(const TRakuBase& r, PlaceTable<Kept<T>>& kept, const char*& p, Read read) {
   const char* start = p;
   if (PlanCacheEnabled()) {
-    if (const Kept<T>* found = kept.Find(start); found && SameStatementText(start, found->source)) {
+    if (const Kept<T>* found = kept.Find(start); found && PlannedTextStands(start, found->source, found->holder)) {
       p += found->source.size();
       return found->text;
     }
@@ -78,7 +79,8 @@ std::shared_ptr<const T> ReadKept(PlaceTable<Kept<T>>& kept, const char*& p, Rea
   auto text = std::make_shared<const T>(read(p));
   if (PlanCacheEnabled() && OnOneLine(start, p)) {
     if (kept.Size() >= kMaxEntries) kept.Clear();
-    kept.Put(start, std::make_unique<Kept<T>>(Kept<T>{std::string(start, static_cast<std::size_t>(p - start)), text}));
+    kept.Put(start, std::make_unique<Kept<T>>(
+                        Kept<T>{std::string(start, static_cast<std::size_t>(p - start)), r.RunningTextAt(start), text}));
   }
   return text;
 }
@@ -102,12 +104,12 @@ class KeptTexts {
 
 std::shared_ptr<const std::string> TRakuBase::TrimmedRestOfStatement(const char*& p) {
   if (!keptTexts_) keptTexts_ = std::make_shared<KeptTexts>();
-  return ReadKept(keptTexts_->rests, p, [&](const char*& q) { return TrimBlankStr(ReadRestOfStatement(q)); });
+  return ReadKept(*this, keptTexts_->rests, p, [&](const char*& q) { return TrimBlankStr(ReadRestOfStatement(q)); });
 }
 
 std::shared_ptr<const std::vector<std::string>> TRakuBase::ArgumentListAt(const char*& p) {
   if (!keptTexts_) keptTexts_ = std::make_shared<KeptTexts>();
-  return ReadKept(keptTexts_->argumentLists, p,
+  return ReadKept(*this, keptTexts_->argumentLists, p,
                   [&](const char*& q) { return SplitArgumentList(*this, ReadParenthesised(q)); });
 }
 

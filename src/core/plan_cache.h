@@ -3,6 +3,7 @@
 // ways must give the same run, which the fuzzers and CI compare.
 #pragma once
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/line_prefix.h"
@@ -26,6 +27,17 @@ inline bool& PlanCacheEnabled() {
 // there and never reads past either text.
 inline bool SameStatementText(const char* at, const std::string& source) {
   return std::strncmp(at, source.data(), source.size()) == 0;
+}
+
+// Whether a plan made at `at` from the bytes `source` still serves there.
+// Texts that run are never changed in place, and while the text that held
+// the bytes (`holder`) lives no other text can stand at its addresses: the
+// plan then serves without comparing. Once the holder is gone, or when it
+// was not known, the bytes at the place are compared, as another text may
+// stand there now.
+inline bool PlannedTextStands(const char* at, const std::string& source,
+                              const std::weak_ptr<const std::string>& holder) {
+  return !holder.expired() || SameStatementText(at, source);
 }
 
 // Passing the line break that ends a planned statement, as PassLineBreak

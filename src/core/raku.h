@@ -434,6 +434,9 @@ class TRakuBase {
   // The frame body or running text that holds `pos` (null for the loaded
   // texts, which live for the whole run, and for unknown positions).
   std::shared_ptr<const std::string> TextHolding(const char* pos) const;
+  // The text that holds `pos` among all that run: the loaded texts, frame
+  // bodies and texts of らくぽする (null for an unknown position).
+  std::shared_ptr<const std::string> RunningTextAt(const char* pos) const;
   // The frame whose body holds `pos` (null when no frame's does).
   const TRunControl* FrameHolding(const char* pos) const;
   int CurrentLine();

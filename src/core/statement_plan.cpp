@@ -24,6 +24,7 @@ struct StatementPlan {
   // The statement's bytes, its end included: a plan serves a place only
   // while the same text stands there.
   std::string source;
+  std::weak_ptr<const std::string> holder;  // the text that held it
   bool usable = false;
   struct Token {
     bool literal = false;
@@ -224,7 +225,7 @@ bool TRakuBase::RunPlannedStatement() {
   if (!statementPlans_) statementPlans_ = std::make_shared<StatementPlans>();
   auto& plans = statementPlans_->byPlace;
   StatementPlan* found = plans.Find(Cur);
-  if (found && found->usable && !SameStatementText(Cur, found->source)) found = nullptr;
+  if (found && found->usable && !PlannedTextStands(Cur, found->source, found->holder)) found = nullptr;
   if (!found) {
     if (plans.Size() >= kMaxPlans) plans.Clear();
     auto plan = std::make_unique<StatementPlan>();
@@ -235,6 +236,7 @@ bool TRakuBase::RunPlannedStatement() {
         plan->lineBreak = LineBreakAt(Cur + plan->endOffset);
         plan->source.assign(Cur, plan->endOffset + plan->lineBreak.length);
       }
+      if (plan->usable) plan->holder = RunningTextAt(Cur);
     } catch (const std::exception&) {
       plan->usable = false;  // the reader reports it
     }
