@@ -34,7 +34,9 @@ struct StatementPlan {
     std::size_t afterLiteral = 0;  // where the reader stands once it is read
   };
   std::vector<Token> tokens;  // the arguments, then the command's word
-  enum class End { Break, Semicolon, Text } end = End::Break;
+  // Head: the statement's last word heads a block (繰り返す, 反復, ループ):
+  // its command runs at once and reads the block from where the word ends.
+  enum class End { Break, Semicolon, Text, Head } end = End::Break;
   std::size_t endOffset = 0;  // where Cur stands as the statement runs
   // End::Break: the line break passed after the statement, whose bytes end
   // `source`.
@@ -109,6 +111,16 @@ bool Compile(TRakuBase& r, const char* start, StatementPlan& plan) {
     }
     WordStep step = EarlyWordStep(asPushed, p);
     if (step == WordStep::Argument) step = LateWordStep(asPushed, p);
+    if (step == WordStep::Head && plain) {
+      // The reader runs the statement as soon as it has read the word.
+      plan.tokens.push_back(std::move(token));
+      const char* q = p;
+      SkipSeparators(q);  // as far as the early steps looked
+      plan.end = StatementPlan::End::Head;
+      plan.endOffset = static_cast<std::size_t>(p - start);
+      plan.source.assign(start, static_cast<std::size_t>(q - start) + 1);  // the byte they saw too
+      return true;
+    }
     if (step != WordStep::Argument && step != WordStep::Owner) return false;
     plan.tokens.push_back(std::move(token));
 
