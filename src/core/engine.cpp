@@ -282,7 +282,14 @@ bool TRakuBase::RepeatLoopInPlace() {
   LineNo = f->StartLine;
   Cur = f->Body ? f->Body->c_str() : f->ReturnPos;
   // A body begins with the line break after its "(".
-  if ((*Cur == '\r' || *Cur == '\n') && PlansMayPassLineBreaks()) PassLineBreak();
+  if ((*Cur == '\r' || *Cur == '\n') && PlansMayPassLineBreaks()) {
+    if (f->Body) {
+      if (f->BodyBreak.length == 0) f->BodyBreak = LineBreakAt(Cur);
+      PassKeptLineBreak(f->BodyBreak, Cur, LineNo);
+    } else {
+      PassLineBreak();
+    }
+  }
   return true;
 }
 

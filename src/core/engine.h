@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/dictionary.h"
+#include "core/plan_cache.h"
 
 namespace raku {
 
@@ -90,6 +91,9 @@ struct TRunControl {
   // execution goes on afterwards, for messages about one-line bodies.
   int StartLine = 0;
   int ExitLine = 0;
+  // The line break a body begins with, read on its first repeated pass
+  // (the body's text is the frame's own and never changes).
+  KeptLineBreak BodyBreak;
   // Names this run of the block, from its first push on: the same body text
   // can serve several runs (one after another, or nested in calls).
   std::uint64_t Serial = 0;
