@@ -26,6 +26,9 @@ struct StatementPlan {
   std::string source;
   std::weak_ptr<const std::string> holder;  // the text that held it
   bool usable = false;
+  // Not usable: the statement begins with a word and an assignment ("Aは",
+  // "A="), which the assignment plans serve.
+  bool assignment = false;
   struct Token {
     bool literal = false;
     // The word as the reader pushes it; for a literal, its particle only.
@@ -121,7 +124,10 @@ bool Compile(TRakuBase& r, const char* start, StatementPlan& plan) {
       plan.source.assign(start, static_cast<std::size_t>(q - start) + 1);  // the byte they saw too
       return true;
     }
-    if (step != WordStep::Argument && step != WordStep::Owner) return false;
+    if (step != WordStep::Argument && step != WordStep::Owner) {
+      plan.assignment = plan.tokens.empty() && plain && (step == WordStep::Topic || step == WordStep::Assign);
+      return false;
+    }
     plan.tokens.push_back(std::move(token));
 
     const char* q = p;
@@ -254,7 +260,8 @@ bool TRakuBase::RunPlannedStatement() {
     }
     found = &plans.Put(Cur, std::move(plan));
   }
-  if (!found->usable) return false;
+  // The reader would go on to the assignment plans, with nothing done on the way.
+  if (!found->usable) return found->assignment && RunPlannedAssignment();
   PlaceTable<StatementPlan>::Hold hold(plans);
   const StatementPlan& plan = *found;
 
