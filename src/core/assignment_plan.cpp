@@ -296,14 +296,14 @@ bool TRakuBase::RunPlannedAssignment() {
   } else if (source) {
     whole = source->KeptWholeNumber(wholeValue);
   } else {
-    whole = IsWholeNumberText(plan.value.terms[0].literal);
+    whole = plan.value.terms[0].wholeAsWritten;
     wholeValue = plan.value.terms[0].whole;
   }
   auto valueText = [&]() -> std::string {
     if (!single) return computed.Text();
     return source ? source->Value() : plan.value.terms[0].literal;
   };
-  auto setType = [&](std::string& type) {
+  auto setType = [letter](std::string& type) {
     if (letter)
       SetTypeLetter(type, letter);
     else

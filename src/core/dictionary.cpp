@@ -84,15 +84,6 @@ void THashNode::WritePendingText() const {
   pendingText_ = kTextWritten;
 }
 
-void THashNode::SetWholeNumber(std::int64_t number) {
-  if (rare_) DropTable();
-  // The number is read from whole_ (see NumberValue).
-  numberKept_ = true;
-  whole_ = number;
-  wholeKept_ = true;
-  pendingText_ = kTextFromNumber;
-}
-
 void THashNode::SetNumberValue(std::string text, long double number) {
   SetValue(std::move(text));
   SetNumber(number);

@@ -99,7 +99,14 @@ class THashNode {
   // Sets a whole number of fewer than 16 digits, whose text reads back as
   // itself. The digits are written only when someone reads the text: a
   // loop's counter or sum is mostly read as a number.
-  void SetWholeNumber(std::int64_t number);
+  void SetWholeNumber(std::int64_t number) {
+    if (rare_) DropTable();
+    // The number is read from whole_ (see NumberValue).
+    numberKept_ = true;
+    whole_ = number;
+    wholeKept_ = true;
+    pendingText_ = kTextFromNumber;
+  }
   // The value is a whole number set by SetWholeNumber whose text nobody
   // has read since: its text is plain digits.
   bool HoldsUnwrittenWholeNumber() const { return pendingText_ == kTextFromNumber; }

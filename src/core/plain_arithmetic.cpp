@@ -168,6 +168,7 @@ bool PlainArithmetic::Compile(const char*& p, bool single) {
       term.number = ToNumber(term.literal);
       term.isWhole = IsExactWhole(term.number);
       if (term.isWhole) term.whole = static_cast<std::int64_t>(term.number);
+      term.wholeAsWritten = term.isWhole && IsWholeNumberText(term.literal);
     } else if (t == '(') {
       if (!ReadMemberTerm(p, term)) return false;
       extraNesting = 2;

@@ -24,6 +24,8 @@ struct PlainArithmetic {
     bool isWhole = false;
     std::int64_t whole = 0;
     std::string literal;  // a number as written
+    // The literal is that whole number's own digits (IsWholeNumberText).
+    bool wholeAsWritten = false;
     std::string name;
     // A#I: the element of `name` at the row `index` gives (a variable, or a
     // number literal's text).
