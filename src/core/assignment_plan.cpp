@@ -303,12 +303,6 @@ bool TRakuBase::RunPlannedAssignment() {
     if (!single) return computed.Text();
     return source ? source->Value() : plan.value.terms[0].literal;
   };
-  auto setType = [letter](std::string& type) {
-    if (letter)
-      SetTypeLetter(type, letter);
-    else
-      type.clear();
-  };
   if (plan.memberKey) {
     // A part's property is written by the part layer: left to the reader.
     THashNode* owner = Words.FindRemembered(plan.ownerLookup, plan.memberOwner, false);
@@ -316,7 +310,7 @@ bool TRakuBase::RunPlannedAssignment() {
     if (!NestingFits(plan.memberKey->nesting)) return false;
     std::string key;
     if (!plan.memberKey->Evaluate(Words, key)) return false;
-    setType(ValueType);
+    SetTypeLetterOrClear(ValueType, letter);
     Cur += plan.endOffset;
     WriteMember(plan.memberOwner, key, valueText(), ValueType);
     if (plan.lineBreak.length && PlansMayPassLineBreaks()) PassKeptLineBreak(plan.lineBreak, Cur, LineNo);
@@ -335,20 +329,20 @@ bool TRakuBase::RunPlannedAssignment() {
     if (!index->KeptWholeNumber(row)) row = TruncInt(ToNumber(index->Value()));
     constexpr std::int64_t kMaxIndex = 1 << 24;
     if (row < 0 || row > kMaxIndex) return false;
-    setType(ValueType);
+    SetTypeLetterOrClear(ValueType, letter);
     Cur += plan.endOffset;
     var->SetRow(static_cast<std::size_t>(row), valueText());
     SetTypeLetter(var->Info, 's');
     return true;
   }
-  setType(ValueType);
+  SetTypeLetterOrClear(ValueType, letter);
   THashNode* node = Words.FindRemembered(plan.targetLookup, plan.target, false);
   if (!node) node = NewVariable(plan.target);
   Cur += plan.endOffset;
   if (whole && node->Kind == KindVariable && !node->Reserved) {
     // A whole number's text reads back as itself (a zero, -0 too, as 0).
     node->SetWholeNumber(wholeValue);
-    setType(node->Info);
+    SetTypeLetterOrClear(node->Info, letter);
   } else {
     StoreWhole(node, plan.target, valueText(), letter ? std::string(1, letter) : std::string());
   }

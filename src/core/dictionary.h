@@ -384,14 +384,16 @@ inline void SetTypeLetter(std::string& type, char letter) {
     type.assign(1, letter);
 }
 
-// type = TypeLetterOf(info), without building a text.
-inline void SetTypeLetterOf(std::string& type, std::string_view info) {
-  char c = TypeLetterCharOf(info);
-  if (c)
-    SetTypeLetter(type, c);
+// The same, or no type for a letter of 0.
+inline void SetTypeLetterOrClear(std::string& type, char letter) {
+  if (letter)
+    SetTypeLetter(type, letter);
   else
     type.clear();
 }
+
+// type = TypeLetterOf(info), without building a text.
+inline void SetTypeLetterOf(std::string& type, std::string_view info) { SetTypeLetterOrClear(type, TypeLetterCharOf(info)); }
 
 // The okurigana-stripped form of a name: a run of hiragana that follows a
 // non-hiragana double-byte character is dropped (取り込む -> 取込).
