@@ -400,10 +400,12 @@ class Calculator {
   // Whether comparison `op` holds between two operands: as numbers when the
   // right one is a number (always for ==, never for =&), else as texts,
   // byte by byte.
+  static bool ComparesNumbers(Op op, const TStrNum& rv) {
+    return (rv.Kind == 1 || op == Op::NumEq) && op != Op::TextEq;
+  }
   static bool Compared(Op op, TStrNum& l, TStrNum& rv) {
-    bool numeric = (rv.Kind == 1 || op == Op::NumEq) && op != Op::TextEq;
     int cmp;
-    if (numeric) {
+    if (ComparesNumbers(op, rv)) {
       cmp = l.Num < rv.Num ? -1 : (l.Num > rv.Num ? 1 : 0);
     } else {
       int c = StrOf(l).compare(StrOf(rv));  // std::string compares bytes as unsigned
@@ -550,23 +552,30 @@ class Calculator {
     return true;
   }
 
-  // One term of a plain comparison as Operand() would give it; false when
+  // One term of a plain comparison as Operand() would give it, but for its
+  // text, which only a comparison of texts reads (PlainTermText); false when
   // the term reader would have to read it.
-  static bool PlainTerm(TRakuBase& r, PlannedToken& t, TStrNum& v) {
+  struct PlainOperand {
+    TStrNum value;
+    const PlannedToken* token = nullptr;
+    const THashNode* variable = nullptr;
+  };
+  static bool PlainTerm(TRakuBase& r, PlannedToken& t, PlainOperand& o) {
+    o.token = &t;
     if (t.shape == PlannedToken::Number) {
-      v.Kind = 1;
-      v.Num = t.number;
-      v.Str = t.text;
+      o.value.Kind = 1;
+      o.value.Num = t.number;
       return true;
     }
     if (t.shape != PlannedToken::Word) return false;
     THashNode* n = r.Words.FindRemembered(t.lookup, t.text, false);
     if (!n || n->Kind != KindVariable) return false;
-    v.Kind = TypeLetterCharOf(n->Info) == 'e' ? 1 : 0;
-    v.Num = n->NumberValue();
-    v.Str = n->Value();
+    o.variable = n;
+    o.value.Kind = TypeLetterCharOf(n->Info) == 'e' ? 1 : 0;
+    o.value.Num = n->NumberValue();
     return true;
   }
+  static void PlainTermText(PlainOperand& o) { o.value.Str = o.variable ? o.variable->Value() : o.token->text; }
 
   // A condition that is one comparison of two plain terms ("N<2", "I>=J"),
   // once its plan knows all three tokens: 1 or 0 as the levels would decide
@@ -588,10 +597,14 @@ class Calculator {
     at = skip(plan.tokens[1].end);
     if (plan.tokenAt[at] != 2) return -1;
     if (text[skip(plan.tokens[2].end)] != '\0') return -1;
-    TStrNum l, rv;
+    PlainOperand l, rv;
     if (!PlainTerm(r, plan.tokens[0], l) || !PlainTerm(r, plan.tokens[2], rv)) return -1;
+    if (!ComparesNumbers(op, rv.value)) {
+      PlainTermText(l);
+      PlainTermText(rv);
+    }
     SetTypeLetter(r.ValueType, 'e');
-    return Compared(op, l, rv) ? 1 : 0;
+    return Compared(op, l.value, rv.value) ? 1 : 0;
   }
 
   // The calculated value: a number (Kind 1) with Num, or a text with Str.
