@@ -48,7 +48,7 @@ void CmdFor(TRakuBase& r, Args& a) {
   TRunControl f = r.ReadBlock();
   if (e < s) return;
   counter->SetValue(IntText(s));
-  counter->Info = "e";
+  SetTypeLetter(counter->Info, 'e');
   f.Counter = s;
   f.Limit = e;
   f.CounterName = name;

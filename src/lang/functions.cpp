@@ -50,7 +50,7 @@ void CmdDefineFunction(TRakuBase& r, Args& a) {
 
 void CmdGetArgs(TRakuBase& r, Args& a) {
   THashNode* target = TargetVariable(r, a, 0);
-  r.ResultWord->Info = "s";
+  SetTypeLetter(r.ResultWord->Info, 's');
   if (r.FuncArgs.empty()) return;
   std::string out;
   for (std::size_t i = 0; i < r.FuncArgs.size(); ++i) {
@@ -58,7 +58,7 @@ void CmdGetArgs(TRakuBase& r, Args& a) {
     out += TrimBlankStr(r.FuncArgs[i].Text());
   }
   target->SetValue(std::move(out));
-  target->Info = "s";
+  SetTypeLetter(target->Info, 's');
   r.FuncArgs.clear();
 }
 
@@ -74,7 +74,7 @@ void CmdGetArg(TRakuBase& r, Args& a) {
   } else {
     target->MutableValue().clear();
   }
-  target->Info = "s";
+  SetTypeLetter(target->Info, 's');
 }
 
 void CmdLocal(TRakuBase& r, Args& a) {
