@@ -188,13 +188,10 @@ std::string NumberText(long double x) {
   if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
   if (x == 0) return "0";  // also for -0
   // Whole numbers below 10^15 are their own digits: no rounding to do.
-  if (x > -1e15L && x < 1e15L) {
-    auto whole = static_cast<std::int64_t>(x);
-    if (static_cast<long double>(whole) == x) {
-      char buf[24];
-      auto res = std::to_chars(buf, buf + sizeof buf, whole);
-      return std::string(buf, res.ptr);
-    }
+  if (std::int64_t whole; SmallWholeOf(x, whole)) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, whole);
+    return std::string(buf, res.ptr);
   }
 
   // Round to 15 significant digits: "d.ddddddddddddde±X".
@@ -316,6 +313,7 @@ bool WholeNumberOfText(std::string_view v, std::int64_t& out) {
 }
 
 std::int64_t TruncInt(long double x) {
+  if (std::int64_t whole; SmallWholeOf(x, whole)) return whole;
   if (std::isnan(x)) return 0;
   constexpr long double kTwo63 = 9223372036854775808.0L;
   if (x >= kTwo63) return std::numeric_limits<std::int64_t>::max();

@@ -40,9 +40,25 @@ std::int64_t StrictInteger(std::string_view text, std::int64_t fallback);
 // a number text that the calculator reads back as exactly this one term.
 bool IsPlainNumberText(std::string_view v);
 
-// A whole number below 10^15 in size: its text is its own digits, which
-// read back as exactly this number.
-inline bool IsExactWhole(long double x) { return x > -1e15L && x < 1e15L && x == std::truncl(x); }
+// When x is a whole number below 10^15 in size, that number: its text is its
+// own digits, which read back as exactly this number. Worked out through
+// double, which holds every such number exactly: a cast of a long double to
+// an integer (or truncl) changes the x87 control word twice, which costs more
+// than the arithmetic around it.
+inline bool SmallWholeOf(long double x, std::int64_t& out) {
+  if (!(x > -1e15L && x < 1e15L)) return false;  // NaN too
+  const auto d = static_cast<double>(x);
+  if (static_cast<long double>(d) != x) return false;  // bits beyond a double's: a fraction
+  const auto w = static_cast<std::int64_t>(d);
+  if (static_cast<double>(w) != d) return false;  // a fraction
+  out = w;
+  return true;
+}
+
+inline bool IsExactWhole(long double x) {
+  std::int64_t whole;
+  return SmallWholeOf(x, whole);
+}
 
 // Digits that are such a number's own text, as NumberText writes it: no
 // sign, no leading zero, fewer than 16 digits ("0", "42"; not "007").

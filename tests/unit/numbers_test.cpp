@@ -269,5 +269,31 @@ TEST(TruncInt, TowardZeroAndSaturating) {
   EXPECT_EQ(TruncInt(std::numeric_limits<long double>::quiet_NaN()), 0);
 }
 
+// SmallWholeOf decides without truncl what the definition below says:
+// values next to whole numbers by less than a double can tell apart, the
+// edges of 10^15, the sign of zero, and what is no number.
+TEST(SmallWholeOf, AgreesWithTruncation) {
+  const long double cases[] = {
+      0.0L, -0.0L, 1.0L, -1.0L, 2.9L, -2.9L, 0.5L, 1.0L / 3.0L,
+      999999999999999.0L, -999999999999999.0L, 1e15L, -1e15L, 999999999999999.5L,
+      3.0L - 1e-18L, 3.0L + 1e-18L, 4503599627370496.0L, 4503599627370497.0L, 1e30L,
+      std::numeric_limits<long double>::infinity(), -std::numeric_limits<long double>::infinity(),
+      std::numeric_limits<long double>::quiet_NaN(), std::numeric_limits<long double>::denorm_min(),
+  };
+  for (long double x : cases) {
+    const bool whole = x > -1e15L && x < 1e15L && x == std::truncl(x);
+    std::int64_t out = -7;
+    ASSERT_EQ(SmallWholeOf(x, out), whole) << static_cast<double>(x);
+    EXPECT_EQ(IsExactWhole(x), whole);
+    if (whole) {
+      EXPECT_EQ(static_cast<long double>(out), x);
+    }
+  }
+  EXPECT_EQ(TruncInt(3.0L - 1e-18L), 2);
+  EXPECT_EQ(TruncInt(-3.0L + 1e-18L), -2);
+  EXPECT_EQ(NumberText(42.0L), "42");
+  EXPECT_EQ(NumberText(-999999999999999.0L), "-999999999999999");
+}
+
 }  // namespace
 }  // namespace raku
