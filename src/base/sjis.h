@@ -10,9 +10,7 @@
 namespace raku {
 
 // 0x81-0x9F and 0xE0-0xFC start a two-byte character.
-constexpr bool IsLeadByte(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
+constexpr bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // Length in bytes of the character starting at s[i]. A lead byte at the very
 // end of the text (its trail byte missing) counts as a single-byte character,

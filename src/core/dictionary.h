@@ -393,7 +393,9 @@ inline void SetTypeLetterOrClear(std::string& type, char letter) {
 }
 
 // type = TypeLetterOf(info), without building a text.
-inline void SetTypeLetterOf(std::string& type, std::string_view info) { SetTypeLetterOrClear(type, TypeLetterCharOf(info)); }
+inline void SetTypeLetterOf(std::string& type, std::string_view info) {
+  SetTypeLetterOrClear(type, TypeLetterCharOf(info));
+}
 
 // The okurigana-stripped form of a name: a run of hiragana that follows a
 // non-hiragana double-byte character is dropped (取り込む -> 取込).

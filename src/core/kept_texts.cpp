@@ -79,8 +79,8 @@ std::shared_ptr<const T> ReadKept(const TRakuBase& r, PlaceTable<Kept<T>>& kept,
   auto text = std::make_shared<const T>(read(p));
   if (PlanCacheEnabled() && OnOneLine(start, p)) {
     if (kept.Size() >= kMaxEntries) kept.Clear();
-    kept.Put(start, std::make_unique<Kept<T>>(
-                        Kept<T>{std::string(start, static_cast<std::size_t>(p - start)), r.RunningTextAt(start), text}));
+    kept.Put(start, std::make_unique<Kept<T>>(Kept<T>{std::string(start, static_cast<std::size_t>(p - start)),
+                                                      r.RunningTextAt(start), text}));
   }
   return text;
 }

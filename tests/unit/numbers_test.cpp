@@ -274,11 +274,28 @@ TEST(TruncInt, TowardZeroAndSaturating) {
 // edges of 10^15, the sign of zero, and what is no number.
 TEST(SmallWholeOf, AgreesWithTruncation) {
   const long double cases[] = {
-      0.0L, -0.0L, 1.0L, -1.0L, 2.9L, -2.9L, 0.5L, 1.0L / 3.0L,
-      999999999999999.0L, -999999999999999.0L, 1e15L, -1e15L, 999999999999999.5L,
-      3.0L - 1e-18L, 3.0L + 1e-18L, 4503599627370496.0L, 4503599627370497.0L, 1e30L,
-      std::numeric_limits<long double>::infinity(), -std::numeric_limits<long double>::infinity(),
-      std::numeric_limits<long double>::quiet_NaN(), std::numeric_limits<long double>::denorm_min(),
+      0.0L,
+      -0.0L,
+      1.0L,
+      -1.0L,
+      2.9L,
+      -2.9L,
+      0.5L,
+      1.0L / 3.0L,
+      999999999999999.0L,
+      -999999999999999.0L,
+      1e15L,
+      -1e15L,
+      999999999999999.5L,
+      3.0L - 1e-18L,
+      3.0L + 1e-18L,
+      4503599627370496.0L,
+      4503599627370497.0L,
+      1e30L,
+      std::numeric_limits<long double>::infinity(),
+      -std::numeric_limits<long double>::infinity(),
+      std::numeric_limits<long double>::quiet_NaN(),
+      std::numeric_limits<long double>::denorm_min(),
   };
   for (long double x : cases) {
     const bool whole = x > -1e15L && x < 1e15L && x == std::truncl(x);

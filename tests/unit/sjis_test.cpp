@@ -100,8 +100,15 @@ TEST(SjisCut, CharMidAgreesWithAWalkFromTheStart) {
   };
   const std::string base = S("あいうえおかきくけこ");
   const std::vector<std::string> texts = {
-      base, base + "abc", base + "\x82", S("あいう") + "abc" + S("えお"), "\x82" + base, base.substr(0, 7),
-      S("あいうえおカキクケコ"), "", base + base,
+      base,
+      base + "abc",
+      base + "\x82",
+      S("あいう") + "abc" + S("えお"),
+      "\x82" + base,
+      base.substr(0, 7),
+      S("あいうえおカキクケコ"),
+      "",
+      base + base,
   };
   std::uint32_t seed = 12345;
   auto next = [&](std::uint32_t n) {
