@@ -123,7 +123,10 @@ std::string_view CharMid(std::string_view s, long long from, long long count) {
   // before the last cut's end are kept, and a text that begins with those
   // bytes has the same character starts in them, so the walk goes on from
   // there. Checking them is one memcmp; the walk is a dependent load per
-  // character.
+  // character. About kMaxKept bytes are kept at most, so that neither the
+  // memory kept nor the comparison grows with a huge text; cuts further in
+  // walk on from there.
+  constexpr std::size_t kMaxKept = 64 * 1024;
   struct LastCut {
     std::string prefix;
     std::size_t chars = 0;  // characters in prefix
@@ -146,6 +149,11 @@ std::string_view CharMid(std::string_view s, long long from, long long count) {
   // following byte in a longer text: keep only ends before the last byte.
   std::size_t keep = e < s.size() ? e : b < s.size() ? b : start;
   std::size_t keepChars = startChars + (keep == start ? 0 : walkedToB + (keep == e ? walkedToE : 0));
+  if (keep > kMaxKept) {
+    std::size_t walked = 0;
+    keep = start < kMaxKept ? Walk(s, start, kMaxKept, kNone, walked) : start;
+    keepChars = startChars + walked;
+  }
   if (keep != start || !resumes) {
     if (resumes)
       kept.prefix.append(s.data() + start, keep - start);

@@ -127,6 +127,22 @@ TEST(SjisCut, CharMidAgreesWithAWalkFromTheStart) {
   }
 }
 
+// A text far longer than the part CharMid keeps: cuts beyond it, and
+// after them cuts of a text that differs only beyond it.
+TEST(SjisCut, CharMidOnTextsLongerThanWhatItKeeps) {
+  std::string big;
+  for (int i = 0; i < 50000; ++i) big += i % 7 == 0 ? std::string("a") : S("あ");
+  std::string other = big;
+  other.replace(other.size() - 4, 2, S("い"));
+  const std::size_t count = CharCount(big);
+  for (std::size_t k : {count - 3, count - 2, std::size_t{1}, count / 2, count / 2 + 1, count - 1}) {
+    const auto from = static_cast<long long>(k);
+    EXPECT_EQ(CharMid(big, from, 2), big.substr(CharOffset(big, k - 1), CharOffset(big, k + 1) - CharOffset(big, k - 1)));
+    EXPECT_EQ(CharMid(other, from, 2),
+              other.substr(CharOffset(other, k - 1), CharOffset(other, k + 1) - CharOffset(other, k - 1)));
+  }
+}
+
 TEST(SjisSearch, BytePosMatchesOnlyAtCharacterStarts) {
   EXPECT_EQ(BytePos(S("い"), S("あいう"), 1), 3u);
   EXPECT_EQ(BytePos("c", "abc", 1), 3u);
