@@ -39,6 +39,9 @@ struct AssignmentPlan {
   PlainArithmetic value;
   // A value of terms joined by "&" (a whole variable's).
   std::unique_ptr<PlainJoin> join;
+  // "S は S&…": the joined terms after the target's own "&" are appended to
+  // it in place, as the reader's AppendInPlace appends them.
+  bool appendsToTarget = false;
   // D の(key)は ...: the owner D, and the key's terms joined by "&".
   std::string memberOwner;
   std::unique_ptr<PlainJoin> memberKey;
@@ -163,19 +166,30 @@ bool CompileValue(const char* value, AssignmentPlan& plan, const char* start) {
 
 namespace {
 
-// A value of terms joined by "&" on one line, unless it begins with the
-// target itself ("S は S&…", which the reader appends in place).
+// A value of terms joined by "&" on one line. A value that begins with the
+// target itself is planned only as the reader's append in place ("S は
+// S&…", the target, its "&" and the terms to append); any other value that
+// begins so is left to the reader.
 void CompileJoin(TRakuBase& r, const char* start, const char* value, AssignmentPlan& plan) {
   int& LineNo = r.LineNo;
   const char* v = value;
   SkipBlanks(v);
-  if (std::strncmp(v, plan.target.data(), plan.target.size()) == 0) return;
+  const char* terms = value;
+  bool appends = false;
+  if (std::strncmp(v, plan.target.data(), plan.target.size()) == 0) {
+    const char* q = v + plan.target.size();
+    SkipBlanks(q);
+    if (*q != '&' || q[1] == '&' || plan.target.find('#') != std::string::npos) return;
+    terms = q + 1;
+    appends = true;
+  }
   const int line = LineNo;
   auto join = std::make_unique<PlainJoin>();
-  const char* end = value;
+  const char* end = terms;
   try {
     if (join->Compile(r, end) && OnOneLine(value, end)) {
       plan.join = std::move(join);
+      plan.appendsToTarget = appends;
       plan.source.assign(start, static_cast<std::size_t>(end - start) + 1);  // the end's byte too
       plan.usable = true;
     }
@@ -242,6 +256,19 @@ bool TRakuBase::RunPlannedAssignment() {
   }
   const AssignmentPlan& plan = *found;
   if (!plan.usable) return false;
+  if (plan.join && plan.appendsToTarget) {
+    THashNode* node = Words.FindRemembered(plan.targetLookup, plan.target, false);
+    if (!node || node->Kind != KindVariable || node->Reserved || !NestingFits(plan.join->nesting)) return false;
+    // The terms are joined first: one of them may be the target itself.
+    static thread_local std::string addition;
+    if (!plan.join->Evaluate(Words, addition)) return false;
+    node->MutableValue() += addition;
+    SetTypeLetter(node->Info, 's');
+    SetTypeLetter(ValueType, 's');
+    Cur += plan.endOffset;
+    if (plan.lineBreak.length && PlansMayPassLineBreaks()) PassKeptLineBreak(plan.lineBreak, Cur, LineNo);
+    return true;
+  }
   if (plan.join) {
     // Nothing runs while the terms are read: the plan cannot be dropped.
     if (!NestingFits(plan.join->nesting)) return false;

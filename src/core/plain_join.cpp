@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/encoding.h"
 #include "core/chars.h"
 #include "core/plan_cache.h"
 #include "core/raku.h"
@@ -11,11 +12,16 @@ namespace raku {
 namespace {
 
 // A literal whose text is the same at every pass: a backquoted one, or a
-// quoted one with no escape and no embedded expression.
+// quoted one with no embedded expression (escapes expand the same way every
+// time). Any brace, escaped or not, leaves the literal to the reader.
 bool IsFixedLiteral(const std::string& literal) {
+  static const std::string& kOpenBrace = Sj("｛");
   if (literal.size() < 2) return false;
   if (literal[0] == '`') return true;
-  return literal[0] == '"' && PlainLiteralEnd(literal, 1, "\"") == literal.size() - 1;
+  if (literal[0] != '"') return false;
+  for (std::size_t k = 1; k < literal.size(); k += CharLen(literal, k))
+    if (literal[k] == '{' || literal.compare(k, kOpenBrace.size(), kOpenBrace) == 0) return false;
+  return true;
 }
 
 }  // namespace
