@@ -256,30 +256,29 @@ bool TRakuBase::RunPlannedAssignment() {
   }
   const AssignmentPlan& plan = *found;
   if (!plan.usable) return false;
-  if (plan.join && plan.appendsToTarget) {
-    THashNode* node = Words.FindRemembered(plan.targetLookup, plan.target, false);
-    if (!node || node->Kind != KindVariable || node->Reserved || !NestingFits(plan.join->nesting)) return false;
-    // The terms are joined first: one of them may be the target itself.
-    static thread_local std::string addition;
-    if (!plan.join->Evaluate(Words, addition)) return false;
-    node->MutableValue() += addition;
-    SetTypeLetter(node->Info, 's');
-    SetTypeLetter(ValueType, 's');
-    Cur += plan.endOffset;
-    if (plan.lineBreak.length && PlansMayPassLineBreaks()) PassKeptLineBreak(plan.lineBreak, Cur, LineNo);
-    return true;
-  }
   if (plan.join) {
     // Nothing runs while the terms are read: the plan cannot be dropped.
     if (!NestingFits(plan.join->nesting)) return false;
-    std::string text;
+    // The terms are joined first: one of them may be the target itself. An
+    // append joins them in a buffer kept for its next pass.
+    static thread_local std::string appended;
+    std::string joined;
+    std::string& text = plan.appendsToTarget ? appended : joined;
     if (!plan.join->Evaluate(Words, text)) return false;
-    SetTypeLetter(ValueType, 's');
     THashNode* node = Words.FindRemembered(plan.targetLookup, plan.target, false);
-    if (!node) node = NewVariable(plan.target);
-    Cur += plan.endOffset;
-    static const std::string kText = "s";
-    StoreWhole(node, plan.target, std::move(text), kText);
+    if (plan.appendsToTarget) {
+      if (!node || node->Kind != KindVariable || node->Reserved) return false;
+      node->MutableValue() += text;
+      SetTypeLetter(node->Info, 's');
+      SetTypeLetter(ValueType, 's');
+      Cur += plan.endOffset;
+    } else {
+      SetTypeLetter(ValueType, 's');
+      if (!node) node = NewVariable(plan.target);
+      Cur += plan.endOffset;
+      static const std::string kText = "s";
+      StoreWhole(node, plan.target, std::move(text), kText);
+    }
     if (plan.lineBreak.length && PlansMayPassLineBreaks()) PassKeptLineBreak(plan.lineBreak, Cur, LineNo);
     return true;
   }

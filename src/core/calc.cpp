@@ -397,12 +397,13 @@ class Calculator {
     return l;
   }
 
-  // Whether comparison `op` holds between two operands: as numbers when the
-  // right one is a number (always for ==, never for =&), else as texts,
-  // byte by byte.
+  // Whether comparison `op` compares two operands as numbers: when the right
+  // one is a number (always for ==, never for =&); else as texts.
   static bool ComparesNumbers(Op op, const TStrNum& rv) {
     return (rv.Kind == 1 || op == Op::NumEq) && op != Op::TextEq;
   }
+  // Whether comparison `op` holds between two operands; texts compare byte
+  // by byte.
   static bool Compared(Op op, TStrNum& l, TStrNum& rv) {
     int cmp;
     if (ComparesNumbers(op, rv)) {

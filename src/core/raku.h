@@ -116,11 +116,6 @@ class SavedResult {
 std::string TextDictGet(std::string_view text, std::string_view key);
 std::string TextDictSet(std::string_view text, std::string_view key, std::string_view value);
 
-// Where the body of an expanding literal, from `from`, meets `end` (its
-// closing quote or heredoc mark) with no escape and no embedded expression
-// before it: such a literal is its body as it stands. npos otherwise.
-std::size_t PlainLiteralEnd(std::string_view literal, std::size_t from, std::string_view end);
-
 // How the script was found; set by the command line before preparation.
 struct StartOptions {
   std::vector<std::string> argv;  // Shift-JIS; argv[0] is the executable

@@ -113,6 +113,11 @@ std::string TRakuBase::ReadLiteral(const char*& p) {
   return std::string(start, p - start);
 }
 
+namespace {
+
+// Where the body of an expanding literal, from `from`, meets `end` (its
+// closing quote or heredoc mark) with no escape and no embedded expression
+// before it: such a literal is its body as it stands. npos otherwise.
 std::size_t PlainLiteralEnd(std::string_view literal, std::size_t from, std::string_view end) {
   static const std::string& kYen = Sj("￥");
   static const std::string& kOpenBrace = Sj("｛");
@@ -127,6 +132,8 @@ std::size_t PlainLiteralEnd(std::string_view literal, std::size_t from, std::str
   }
   return std::string_view::npos;
 }
+
+}  // namespace
 
 std::string TRakuBase::ExpandLiteral(const std::string& lit) {
   if (lit.empty()) return std::string();
