@@ -85,7 +85,12 @@ void TRakuBase::BindLabelParameters(THashNode* label) {
   } words;
   words.list.assign(std::make_move_iterator(items.end() - n), std::make_move_iterator(items.end()));
   items.resize(items.size() - n);
+  // A word read as a value may call a routine, which binds its own
+  // arguments: from there on the values are gathered apart and bound once
+  // every word is read, so that the call's arguments are its own.
   FuncArgs.clear();
+  std::vector<FuncArg> gathered;
+  std::vector<FuncArg>* into = &FuncArgs;
   for (const auto& w : words.list) {
     // An argument of plain arithmetic ("N-1") is computed from its plan, as
     // the calculator would compute it, while the calculator's two levels of
@@ -95,11 +100,17 @@ void TRakuBase::BindLabelParameters(THashNode* label) {
     PlainArithmetic::Value value;
     if (plain && plain->Evaluate(Words, value)) {
       SetTypeLetter(ValueType, 'e');
-      FuncArgs.push_back(value.isWhole ? FuncArg{{}, true, value.whole} : FuncArg{value.Text()});
+      into->push_back(value.isWhole ? FuncArg{{}, true, value.whole} : FuncArg{value.Text()});
     } else {
-      FuncArgs.push_back(FuncArg{EvalValue(w)});
+      if (into == &FuncArgs) {
+        gathered = FuncArgs;
+        into = &gathered;
+      }
+      std::string text = EvalValue(w);
+      gathered.push_back(FuncArg{std::move(text)});
     }
   }
+  if (into != &FuncArgs) FuncArgs = std::move(gathered);
 }
 
 std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
