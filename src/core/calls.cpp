@@ -116,6 +116,14 @@ void TRakuBase::BindLabelParameters(THashNode* label) {
 std::string TRakuBase::CallFunction(THashNode* fn, const char*& p) {
   NestGuard guard(*this);
   std::shared_ptr<const std::vector<std::string>> args = ArgumentListAt(p);
+  if (fn->Kind == KindLabel) {
+    std::string value;
+    char letter;
+    if (RunWholeRoutine(fn, *args, value, letter)) {
+      SetTypeLetterOrClear(ValueType, letter);
+      return value;
+    }
+  }
   SavedResult result(*this, true);
   std::string value;
   char letter = '\0';

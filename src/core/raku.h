@@ -51,6 +51,7 @@ class TPackedFiles;
 class StatementPlans;
 class IfChainPlans;
 class BlockPlans;
+class WholeRoutines;
 class KeptTexts;
 struct ArgHint;
 class Args;
@@ -233,6 +234,12 @@ class TRakuBase {
   void RecoverAfterError(const char* stepStart, const char*& last);
   // Binds the statement's words to a label's parameter list into FuncArgs.
   void BindLabelParameters(THashNode* label);
+  // Calls a label written name(...) with the argument words `args` as a
+  // routine of whole numbers (whole_routines.cpp), when it is one and its
+  // run would change nothing but the result: its value and type letter
+  // come back, FuncArgs is left as the run would leave it. False, with
+  // nothing done, when the call is for the reader to run.
+  bool RunWholeRoutine(THashNode* label, const std::vector<std::string>& args, std::string& value, char& letter);
 
   // ---- conditions and loops (control.cpp)
   int CondResult = -1;
@@ -506,6 +513,7 @@ class TRakuBase {
   std::shared_ptr<StatementPlans> statementPlans_;
   std::shared_ptr<IfChainPlans> ifChainPlans_;
   std::shared_ptr<BlockPlans> blockPlans_;
+  std::shared_ptr<WholeRoutines> wholeRoutines_;
   std::shared_ptr<KeptTexts> keptTexts_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> familyStates_;
   void WordChecks(std::string token);

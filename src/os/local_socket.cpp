@@ -54,6 +54,11 @@ int AcceptRequest(int listenFd, std::string& firstLine) {
   return client;
 }
 
+bool RequestWaiting(int listenFd) {
+  pollfd pfd{listenFd, POLLIN, 0};
+  return poll(&pfd, 1, 0) > 0;
+}
+
 void ReplyLine(int fd, const std::string& text) {
   std::string line = text + "\n";
   ssize_t n = write(fd, line.data(), line.size());

@@ -19,6 +19,8 @@ void CloseListeningSocket(int fd, const std::string& path);
 // line (a peer that sends nothing within a moment gives an empty line).
 // Returns the connection, or -1 when none is waiting.
 int AcceptRequest(int listenFd, std::string& firstLine);
+// Whether a connection waits to be taken, without taking it.
+bool RequestWaiting(int listenFd);
 // Writes one line (a line feed is added) to a connection.
 void ReplyLine(int fd, const std::string& text);
 void CloseConnection(int fd);
