@@ -122,15 +122,21 @@ struct ExpressionPlan {
 };
 
 // The plans of the expressions calculated so far. Texts made while running
-// (らくぽする, {…} in literals) can add plans without end: past a limit the
-// table starts again.
+// (らくぽする, {…} in literals) can add plans without end: past a limit of
+// plans, or of the bytes their texts take (a plan keeps an index entry of
+// four bytes per byte of its text), the table starts again.
 // The table holds each plan; a plan in use is held by its user as well,
 // through PlanFor.
 const std::shared_ptr<ExpressionPlan>& KeptPlanFor(std::string_view text) {
   static thread_local std::unordered_map<std::string_view, std::shared_ptr<ExpressionPlan>> plans;
-  constexpr std::size_t kMaxPlans = 20000;
+  static thread_local std::size_t textBytes = 0;
+  constexpr std::size_t kMaxPlans = 20000, kMaxTextBytes = std::size_t{8} << 20;
   if (auto it = plans.find(text); it != plans.end()) return it->second;
-  if (plans.size() >= kMaxPlans) plans.clear();
+  if (plans.size() >= kMaxPlans || textBytes + text.size() > kMaxTextBytes) {
+    plans.clear();
+    textBytes = 0;
+  }
+  textBytes += text.size();
   auto plan = std::make_shared<ExpressionPlan>(std::string(text));
   std::string_view key(plan->text);
   return plans.emplace(key, std::move(plan)).first->second;

@@ -1,0 +1,445 @@
+// Reading a label's body into the program of a routine of whole numbers:
+// each line one statement of the few forms programs cover, read as the
+// reader reads it; anything else leaves the routine to the reader.
+#include "core/whole_routine_reading.h"
+
+#include <cstring>
+
+#include "base/encoding.h"
+#include "base/numbers.h"
+#include "base/sjis.h"
+#include "core/chars.h"
+#include "core/line_prefix.h"
+#include "core/plan_cache.h"
+#include "core/raku.h"
+
+namespace raku {
+
+namespace whole {
+
+namespace {
+
+bool Take(const char*& p, const std::string& s) {
+  if (std::strncmp(p, s.data(), s.size()) != 0) return false;
+  p += s.size();
+  return true;
+}
+
+bool TakeBlanks(const char*& p) {
+  const char* start = p;
+  SkipBlanks(p);
+  return p != start;
+}
+
+bool AtLineEnd(const char* p) { return *p == '\r' || *p == '\n' || *p == '\0'; }
+
+// Ends a name or a number as the reader reads them.
+bool EndsTerm(const char* p) { return IsWordDelimiter(static_cast<unsigned char>(*p)) || *p == '\n'; }
+
+}  // namespace
+
+std::string_view NameAt(const char*& p) {
+  const char* start = p;
+  for (;;) {
+    auto c = static_cast<unsigned char>(*p);
+    auto t = static_cast<unsigned char>(p[1]);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (IsDigit(c) && p != start)) {
+      ++p;
+    } else if ((c == 0x83 && t >= 0x40 && t <= 0x96) || (c == 0x81 && t == 0x5B) ||
+               (((c >= 0x88 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEA)) && t >= 0x40 && t != 0x7F && t <= 0xFC)) {
+      p += 2;
+    } else {
+      break;
+    }
+  }
+  return std::string_view(start, static_cast<std::size_t>(p - start));
+}
+
+bool NumberAt(const char*& p, std::int64_t& out) {
+  const char* q = p;
+  while (IsDigit(static_cast<unsigned char>(*q))) ++q;
+  if (q == p || !EndsTerm(q) || *q == '.') return false;
+  std::string digits(p, q);
+  if (digits.size() > 15 || !WholeNumberOfText(digits, out) || !IsWholeNumberText(digits)) return false;
+  p = q;
+  return true;
+}
+
+namespace {
+
+// Reads one routine's body into its program.
+class Reading {
+ public:
+  Reading(TRakuBase& r, Routine& w) : r_(r), w_(w) {}
+
+  bool Body(const char* p) {
+    std::vector<Statement> top;
+    std::uint32_t assigned = 0;
+    for (;;) {
+      SkipBlanks(p);
+      if (*p == '\r' || *p == '\n') {
+        while (*p == '\r' || *p == '\n' || IsBlank(static_cast<unsigned char>(*p))) ++p;
+        int line;
+        if (!ParseLinePrefix(p, line)) return false;
+        continue;
+      }
+      Statement s;
+      bool declared = false;
+      if (!ReadStatement(p, s, assigned, true, declared)) return false;
+      SkipBlanks(p);
+      if (!AtLineEnd(p)) return false;
+      if (declared) continue;
+      top.push_back(s);
+      if (s.kind == Statement::Return) break;
+      if (*p == '\0') return false;  // the routine would run on past its text
+    }
+    w_.topBegin = static_cast<std::int32_t>(w_.statements.size());
+    w_.statements.insert(w_.statements.end(), top.begin(), top.end());
+    w_.topEnd = static_cast<std::int32_t>(w_.statements.size());
+    end_ = p;
+    return true;
+  }
+
+  const char* End() const { return end_; }
+
+ private:
+  static constexpr std::uint32_t kSoreBit = 1u << 31;
+
+  static std::uint32_t Bit(std::int32_t slot) { return slot == kSore ? kSoreBit : 1u << slot; }
+
+  std::int32_t SlotOf(std::string_view name) const {
+    for (std::size_t i = 0; i < w_.locals.size(); ++i)
+      if (w_.locals[i] == name) return static_cast<std::int32_t>(i);
+    return -2;
+  }
+
+  bool ReadStatement(const char*& p, Statement& s, std::uint32_t& assigned, bool top, bool& declared) {
+    static const std::string& kMoshi = Sj("もし");
+    static const std::string& kModoru = Sj("戻る");
+    static const std::string& kSoreWord = Sj("それ");
+    static const std::string& kWo = Sj("を");
+    static const std::string& kNi = Sj("に");
+    static const std::string& kHa = Sj("は");
+    static const std::string& kLocal = Sj("ローカル変数");
+    static const std::string& kNth = Sj("番目の");
+    static const std::string& kGetArg = Sj("引数得る");
+    if (Take(p, kMoshi)) return top && TakeBlanks(p) && ReadIf(p, s, assigned);
+    if (Take(p, kModoru)) {
+      const char* q = p;
+      SkipBlanks(q);
+      if (!AtLineEnd(q) && *q != ';' && *q != ')') return false;
+      s.kind = Statement::Return;
+      return (assigned & kSoreBit) != 0;
+    }
+    std::int32_t slot;
+    std::string_view name;
+    if (Take(p, kSoreWord)) {
+      slot = kSore;
+    } else {
+      name = NameAt(p);
+      if (name.empty()) return false;
+      slot = SlotOf(name);
+    }
+    if (Take(p, kWo)) {
+      // Nを ローカル変数
+      if (!top || slot != -2 || !TakeBlanks(p) || !Take(p, kLocal)) return false;
+      if (w_.locals.size() == kMaxLocals) return false;
+      if (THashNode* n = r_.Words.FindAny(name, false); n && n->Reserved) return false;
+      w_.locals.emplace_back(name);
+      declared = true;
+      return true;
+    }
+    if (Take(p, kNi)) {
+      // Nに 1番目の 引数得る
+      std::int64_t nth;
+      if (slot < 0 || !TakeBlanks(p) || !IsDigit(static_cast<unsigned char>(*p))) return false;
+      const char* q = p;
+      while (IsDigit(static_cast<unsigned char>(*q))) ++q;
+      std::string digits(p, q);
+      p = q;
+      if (!IsWholeNumberText(digits) || !WholeNumberOfText(digits, nth) || nth < 1 ||
+          static_cast<std::size_t>(nth) > w_.particles.size())
+        return false;
+      if (!Take(p, kNth) || !TakeBlanks(p) || !Take(p, kGetArg)) return false;
+      s.kind = Statement::TakeArgument;
+      s.slot = slot;
+      s.expr = static_cast<std::int32_t>(nth - 1);
+      assigned |= Bit(slot);
+      return true;
+    }
+    if (Take(p, kHa)) {
+      // Nは 値 / それは 値
+      if (slot == -2 || !TakeBlanks(p)) return false;
+      std::int32_t expr;
+      bool group = false;
+      if (!ReadValue(p, expr, assigned, 0, group) || group) return false;
+      s.kind = Statement::Assign;
+      s.slot = slot;
+      s.expr = expr;
+      assigned |= Bit(slot);
+      return true;
+    }
+    return false;
+  }
+
+  // もし A<B ならば (…;…): one comparison, its block on the same line.
+  bool ReadIf(const char*& p, Statement& s, std::uint32_t assigned) {
+    static const std::string& kNaraba = Sj("ならば");
+    if (!ReadOperand(p, s.left, assigned)) return false;
+    SkipBlanks(p);
+    const char* op = p;
+    while (*p == '<' || *p == '>' || *p == '=') ++p;
+    std::string_view text(op, static_cast<std::size_t>(p - op));
+    if (text == "=")
+      s.compare = Compare::Eq;
+    else if (text == "<>" || text == "><")
+      s.compare = Compare::Ne;
+    else if (text == "<")
+      s.compare = Compare::Lt;
+    else if (text == ">")
+      s.compare = Compare::Gt;
+    else if (text == ">=" || text == "=>")
+      s.compare = Compare::Ge;
+    else if (text == "<=" || text == "=<")
+      s.compare = Compare::Le;
+    else if (text == "==")
+      s.compare = Compare::NumEq;
+    else
+      return false;
+    SkipBlanks(p);
+    if (!ReadOperand(p, s.right, assigned) || !TakeBlanks(p) || !Take(p, kNaraba)) return false;
+    SkipBlanks(p);
+    if (*p != '(') return false;
+    ++p;
+    std::vector<Statement> block;
+    std::uint32_t inBlock = assigned;
+    for (;;) {
+      SkipBlanks(p);
+      Statement b;
+      bool declared = false;
+      if (!ReadStatement(p, b, inBlock, false, declared)) return false;
+      block.push_back(b);
+      SkipBlanks(p);
+      if (*p == ';') {
+        ++p;
+        continue;
+      }
+      if (*p != ')') return false;
+      ++p;
+      break;
+    }
+    s.kind = Statement::If;
+    s.blockBegin = static_cast<std::int32_t>(w_.statements.size());
+    w_.statements.insert(w_.statements.end(), block.begin(), block.end());
+    s.blockEnd = static_cast<std::int32_t>(w_.statements.size());
+    return true;
+  }
+
+  bool ReadOperand(const char*& p, Operand& o, std::uint32_t assigned) {
+    if (IsDigit(static_cast<unsigned char>(*p))) {
+      o.literal = true;
+      return NumberAt(p, o.value);
+    }
+    std::string_view name = NameAt(p);
+    if (name.empty() || !EndsTerm(p)) return false;
+    o.slot = SlotOf(name);
+    return o.slot >= 0 && (assigned & Bit(o.slot)) != 0;
+  }
+
+  std::int32_t Add(Expr e) {
+    w_.exprs.push_back(e);
+    return static_cast<std::int32_t>(w_.exprs.size() - 1);
+  }
+
+  static bool IsArithmetic(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '%'; }
+  static int Precedence(char c) { return c == '+' || c == '-' ? 1 : 2; }
+
+  // A value: terms joined by + - * / %, * / % first, each level from the
+  // left. `group`: the value is one group alone, which the reader types by
+  // its contents.
+  bool ReadValue(const char*& p, std::int32_t& out, std::uint32_t assigned, int groups, bool& group) {
+    std::vector<std::int32_t> terms;
+    std::vector<char> ops;
+    bool firstIsGroup = false;
+    if (!ReadTerm(p, out, assigned, groups, firstIsGroup)) return false;
+    terms.push_back(out);
+    for (;;) {
+      const char* q = p;
+      SkipBlanks(q);
+      if (!IsArithmetic(*q) || IsOperatorChar(static_cast<unsigned char>(q[1]))) break;
+      ops.push_back(*q);
+      p = q + 1;
+      SkipBlanks(p);
+      std::int32_t t;
+      bool g;
+      if (!ReadTerm(p, t, assigned, groups, g)) return false;
+      terms.push_back(t);
+    }
+    const char* q = p;
+    SkipBlanks(q);
+    if (IsOperatorChar(static_cast<unsigned char>(*q)) || (*q == '|' && q[1] == '|')) return false;
+    group = firstIsGroup && ops.empty();
+    // The terms folded as the calculator's levels fold them.
+    std::size_t i = 0;
+    auto product = [&]() {
+      std::int32_t l = terms[i];
+      while (i < ops.size() && Precedence(ops[i]) == 2) {
+        Expr e;
+        e.kind = Expr::Binary;
+        e.op = ops[i];
+        e.a = l;
+        e.b = terms[i + 1];
+        l = Add(e);
+        ++i;
+      }
+      return l;
+    };
+    std::int32_t total = product();
+    while (i < ops.size()) {
+      char op = ops[i++];
+      std::int32_t r = product();
+      Expr e;
+      e.kind = Expr::Binary;
+      e.op = op;
+      e.a = total;
+      e.b = r;
+      total = Add(e);
+    }
+    out = total;
+    return true;
+  }
+
+  bool ReadTerm(const char*& p, std::int32_t& out, std::uint32_t assigned, int groups, bool& group) {
+    group = false;
+    if (IsDigit(static_cast<unsigned char>(*p))) {
+      Expr e;
+      e.kind = Expr::Literal;
+      if (!NumberAt(p, e.literal)) return false;
+      out = Add(e);
+      return true;
+    }
+    if (*p == '(') {
+      if (groups == kMaxGroups) return false;
+      ++p;
+      SkipBlanks(p);
+      bool inner;
+      if (!ReadValue(p, out, assigned, groups + 1, inner)) return false;
+      SkipBlanks(p);
+      if (*p != ')') return false;
+      ++p;
+      group = true;
+      return true;
+    }
+    std::string_view name = NameAt(p);
+    if (name.empty()) return false;
+    if (*p != '(') {
+      if (!EndsTerm(p)) return false;
+      std::int32_t slot = SlotOf(name);
+      if (slot < 0 || (assigned & Bit(slot)) == 0) return false;
+      Expr e;
+      e.kind = Expr::Local;
+      e.a = slot;
+      out = Add(e);
+      return true;
+    }
+    // name(…): its arguments, split at the commas outside groups.
+    ++p;
+    CallSite site;
+    site.name = std::string(name);
+    SkipBlanks(p);
+    if (*p == ')') return false;
+    for (;;) {
+      SkipBlanks(p);
+      const char* start = p;
+      std::int32_t arg;
+      bool g;
+      if (!ReadValue(p, arg, assigned, groups, g)) return false;
+      site.args.push_back(arg);
+      site.argTexts.push_back(TrimBlankStr(std::string_view(start, static_cast<std::size_t>(p - start))));
+      SkipBlanks(p);
+      if (*p == ',') {
+        ++p;
+        continue;
+      }
+      if (*p != ')') return false;
+      ++p;
+      break;
+    }
+    if (site.args.size() > kMaxArguments || !EndsTerm(p)) return false;
+    Expr e;
+    e.kind = Expr::Call;
+    e.a = static_cast<std::int32_t>(w_.sites.size());
+    w_.sites.push_back(std::move(site));
+    out = Add(e);
+    return true;
+  }
+
+  TRakuBase& r_;
+  Routine& w_;
+  const char* end_ = nullptr;
+};
+
+// The label's parameter list as these programs take it: every slot marked
+// "?" and given a particle.
+bool ReadParameters(const std::string& pattern, std::vector<std::string>& particles) {
+  particles = PatternParticles(pattern);
+  if (particles.empty() || particles.size() > kMaxArguments) return false;
+  std::size_t marked = 0;
+  for (char c : pattern)
+    if (c == '?') ++marked;
+  for (const auto& p : particles)
+    if (p.empty()) return false;
+  return marked == particles.size();
+}
+
+void Compile(TRakuBase& r, WholeRoutines& table, const THashNode* label, Routine& w) {
+  w = Routine{};
+  w.body = label->Body();
+  w.pattern = label->Args();
+  if (!w.body || !ReadParameters(w.pattern, w.particles)) return;
+  Reading reading(r, w);
+  try {
+    if (!reading.Body(w.body)) return;
+  } catch (const std::exception&) {
+    return;
+  }
+  w.source.assign(w.body, static_cast<std::size_t>(reading.End() - w.body));
+  w.holder = r.RunningTextAt(w.body);
+  for (const auto& name : w.locals) {
+    table.localNames.insert(name);
+    if (table.calledNames.count(name)) table.namesMeet = true;
+  }
+  for (const auto& site : w.sites) {
+    table.calledNames.insert(site.name);
+    if (table.localNames.count(site.name)) table.namesMeet = true;
+  }
+  w.usable = true;
+}
+
+}  // namespace
+
+Routine* ProgramOf(TRakuBase& r, WholeRoutines& table, const THashNode* label) {
+  auto found = table.byLabel.find(label);
+  if (found != table.byLabel.end()) {
+    Routine& w = *found->second;
+    if (w.body == label->Body() && w.pattern == label->Args() &&
+        (!w.usable || PlannedTextStands(w.body, w.source, w.holder)))
+      return w.usable ? &w : nullptr;
+    // Read again: the label or its text changed, which a run never does, so
+    // the program is not one a run is in.
+    Compile(r, table, label, w);
+    return w.usable ? &w : nullptr;
+  }
+  if (table.byLabel.size() >= 10000) {
+    if (table.running) return nullptr;  // the programs of the run stay
+    table.byLabel.clear();
+  }
+  auto& w = table.byLabel[label];
+  w = std::make_unique<Routine>();
+  Compile(r, table, label, *w);
+  return w->usable ? w.get() : nullptr;
+}
+
+}  // namespace whole
+
+}  // namespace raku
