@@ -109,6 +109,14 @@ class Runner {
 
   Value Call(Routine& w, const Value* args, std::size_t count) {
     if (w.checkedRun != table_.runs) Check(w);
+    // Under a budget of steps the reader's run of the call would take some
+    // of them: each call is counted for at least as many as the reader
+    // would take (one per byte of its body at most), and a run that might
+    // use the budget up is the reader's, which stops where it runs out.
+    if (r_.StepBudget != 0) {
+      steps_ += w.source.size() + 8;
+      if (r_.StepsRun + steps_ > r_.StepBudget) throw GiveBack{true};
+    }
     if (++depth_ > maxDepth_) throw GiveBack{};
     // Something waiting to interrupt the run (an event, a timer, a request
     // of the control channel, which asks for the running line) would come
@@ -123,6 +131,9 @@ class Runner {
     --depth_;
     return f.sore;
   }
+
+  // The steps counted for the calls run.
+  std::uint64_t Steps() const { return steps_; }
 
   // The arguments the last call bound, as FuncArgs.
   void LeaveArguments() {
@@ -254,6 +265,7 @@ class Runner {
   TRakuBase& r_;
   WholeRoutines& table_;
   int maxDepth_;
+  std::uint64_t steps_ = 0;
   int depth_ = 0;
   unsigned calls_ = 0;
   Value last_[kMaxArguments];
@@ -267,8 +279,8 @@ class Runner {
 bool TRakuBase::RunWholeRoutine(THashNode* label, const std::vector<std::string>& args, std::string& value,
                                 char& letter) {
   using namespace whole;
-  if (!PlanCacheEnabled() || StepBudget != 0 || LineStop || DebugMode || HandlerRunning || TimerArmed ||
-      EventsPending || StopRequested || !label->Body())
+  if (!PlanCacheEnabled() || LineStop || DebugMode || HandlerRunning || TimerArmed || EventsPending || StopRequested ||
+      !label->Body())
     return false;
   if (!wholeRoutines_) wholeRoutines_ = std::make_shared<WholeRoutines>();
   WholeRoutines& table = *wholeRoutines_;
@@ -304,6 +316,7 @@ bool TRakuBase::RunWholeRoutine(THashNode* label, const std::vector<std::string>
     return false;
   }
   runner.LeaveArguments();
+  StepsRun += runner.Steps();
   value = IntText(result.number);
   letter = result.type;
   return true;
