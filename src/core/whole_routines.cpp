@@ -208,6 +208,14 @@ class Runner {
     return Holds(s.compare, cmp);
   }
 
+  // A term's number; a local or a literal is read in place.
+  [[gnu::always_inline]] std::int64_t Number(Frame& f, std::int32_t index) {
+    const Expr& e = f.w.exprs[static_cast<std::size_t>(index)];
+    if (e.kind == Expr::Local) return f.locals[e.a].number;
+    if (e.kind == Expr::Literal) return e.literal;
+    return Evaluate(f, index, false).number;
+  }
+
   // `whole`: the value of a statement, whose type is that of its one term,
   // or a number when terms are joined.
   Value Evaluate(Frame& f, std::int32_t index, bool whole) {
@@ -222,7 +230,7 @@ class Runner {
         Value args[kMaxArguments];
         const std::size_t n = site.args.size();
         for (std::size_t i = 0; i < n; ++i) {
-          args[i] = Evaluate(f, site.args[i], false);
+          args[i] = Value{Number(f, site.args[i]), 'e'};
           if (args[i].number < -kExact || args[i].number > kExact) throw GiveBack{};
         }
         Value v = Call(*site.callee, args, n);
@@ -230,8 +238,8 @@ class Runner {
         return v;
       }
       case Expr::Binary: {
-        std::int64_t l = Evaluate(f, e.a, false).number;
-        std::int64_t rv = Evaluate(f, e.b, false).number;
+        std::int64_t l = Number(f, e.a);
+        std::int64_t rv = Number(f, e.b);
         std::int64_t out;
         switch (e.op) {
           case '+':
