@@ -72,27 +72,45 @@ class Reading {
  public:
   Reading(TRakuBase& r, Routine& w) : r_(r), w_(w) {}
 
+  // The statements up to the 戻る that ends the body (or a もし whose every
+  // block returns), one per line.
   bool Body(const char* p) {
+    static const std::string& kKokokara = Sj("ここから");
+    static const std::string& kKokomade = Sj("ここまで");
     std::vector<Statement> top;
     std::uint32_t assigned = 0;
+    int scopes = 0;
     for (;;) {
       SkipBlanks(p);
       if (*p == '\r' || *p == '\n') {
-        while (*p == '\r' || *p == '\n' || IsBlank(static_cast<unsigned char>(*p))) ++p;
-        int line;
-        if (!ParseLinePrefix(p, line)) return false;
+        if (!PassLineBreak(p)) return false;
         continue;
       }
-      Statement s;
-      bool declared = false;
-      if (!ReadStatement(p, s, assigned, true, declared)) return false;
+      // ここから … ここまで: a scope for the locals declared in it, which
+      // are gone after it.
+      if (TakeWord(p, kKokokara)) {
+        ++scopes;
+      } else if (TakeWord(p, kKokomade)) {
+        if (scopes == 0) return false;
+        for (std::size_t i = 0; i < w_.locals.size(); ++i) {
+          if (scopeOf_[i] != scopes) continue;
+          w_.locals[i].clear();  // no name finds it any more
+          assigned &= ~Bit(static_cast<std::int32_t>(i));
+          scopeOf_[i] = -1;
+        }
+        --scopes;
+      } else {
+        Statement s;
+        bool declared = false, returns = false;
+        if (!ReadStatement(p, s, assigned, true, declared, returns, scopes)) return false;
+        if (!declared) top.push_back(s);
+        if (returns) break;
+      }
       SkipBlanks(p);
-      if (!AtLineEnd(p)) return false;
-      if (declared) continue;
-      top.push_back(s);
-      if (s.kind == Statement::Return) break;
-      if (*p == '\0') return false;  // the routine would run on past its text
+      if (*p != '\r' && *p != '\n') return false;  // the routine would run on past its text
     }
+    SkipBlanks(p);
+    if (!AtLineEnd(p)) return false;
     w_.topBegin = static_cast<std::int32_t>(w_.statements.size());
     w_.statements.insert(w_.statements.end(), top.begin(), top.end());
     w_.topEnd = static_cast<std::int32_t>(w_.statements.size());
@@ -104,16 +122,36 @@ class Reading {
 
  private:
   static constexpr std::uint32_t kSoreBit = 1u << 31;
+  static constexpr std::uint32_t kEverything = ~0u;
 
   static std::uint32_t Bit(std::int32_t slot) { return slot == kSore ? kSoreBit : 1u << slot; }
 
   std::int32_t SlotOf(std::string_view name) const {
     for (std::size_t i = 0; i < w_.locals.size(); ++i)
-      if (w_.locals[i] == name) return static_cast<std::int32_t>(i);
+      if (!name.empty() && w_.locals[i] == name) return static_cast<std::int32_t>(i);
     return -2;
   }
 
-  bool ReadStatement(const char*& p, Statement& s, std::uint32_t& assigned, bool top, bool& declared) {
+  // A word the reader reads whole: it ends where a word ends.
+  static bool TakeWord(const char*& p, const std::string& word) {
+    const char* q = p;
+    if (!Take(q, word)) return false;
+    SkipBlanks(q);
+    if (!AtLineEnd(q) && *q != ';' && *q != ')') return false;
+    p += word.size();
+    return true;
+  }
+
+  // A line break and the next line's prefix, as the reader passes them.
+  static bool PassLineBreak(const char*& p) {
+    while (*p == '\r' || *p == '\n' || IsBlank(static_cast<unsigned char>(*p))) ++p;
+    int line;
+    return ParseLinePrefix(p, line);
+  }
+
+  // `returns`: the statement returns on every way through it.
+  bool ReadStatement(const char*& p, Statement& s, std::uint32_t& assigned, bool top, bool& declared, bool& returns,
+                     int scopes) {
     static const std::string& kMoshi = Sj("もし");
     static const std::string& kModoru = Sj("戻る");
     static const std::string& kSoreWord = Sj("それ");
@@ -123,13 +161,20 @@ class Reading {
     static const std::string& kLocal = Sj("ローカル変数");
     static const std::string& kNth = Sj("番目の");
     static const std::string& kGetArg = Sj("引数得る");
-    if (Take(p, kMoshi)) return top && TakeBlanks(p) && ReadIf(p, s, assigned);
-    if (Take(p, kModoru)) {
-      const char* q = p;
-      SkipBlanks(q);
-      if (!AtLineEnd(q) && *q != ';' && *q != ')') return false;
+    if (Take(p, kMoshi)) return top && TakeBlanks(p) && ReadIf(p, s, assigned, returns);
+    if (TakeWord(p, kModoru)) {
       s.kind = Statement::Return;
+      returns = true;
       return (assigned & kSoreBit) != 0;
+    }
+    if (Take(p, kGetArg)) {
+      // 引数得る(N,1)
+      if (*p != '(') return false;
+      ++p;
+      std::string_view name = NameAt(p);
+      if (*p != ',') return false;
+      ++p;
+      return ReadArgumentIndex(p, s, assigned, SlotOf(name)) && *p++ == ')';
     }
     std::int32_t slot;
     std::string_view name;
@@ -142,30 +187,18 @@ class Reading {
     }
     if (Take(p, kWo)) {
       // Nを ローカル変数
-      if (!top || slot != -2 || !TakeBlanks(p) || !Take(p, kLocal)) return false;
+      if (!top || slot != -2 || !TakeBlanks(p) || !TakeWord(p, kLocal)) return false;
       if (w_.locals.size() == kMaxLocals) return false;
       if (THashNode* n = r_.Words.FindAny(name, false); n && n->Reserved) return false;
       w_.locals.emplace_back(name);
+      scopeOf_.push_back(scopes);
       declared = true;
       return true;
     }
     if (Take(p, kNi)) {
       // Nに 1番目の 引数得る
-      std::int64_t nth;
-      if (slot < 0 || !TakeBlanks(p) || !IsDigit(static_cast<unsigned char>(*p))) return false;
-      const char* q = p;
-      while (IsDigit(static_cast<unsigned char>(*q))) ++q;
-      std::string digits(p, q);
-      p = q;
-      if (!IsWholeNumberText(digits) || !WholeNumberOfText(digits, nth) || nth < 1 ||
-          static_cast<std::size_t>(nth) > w_.particles.size())
-        return false;
-      if (!Take(p, kNth) || !TakeBlanks(p) || !Take(p, kGetArg)) return false;
-      s.kind = Statement::TakeArgument;
-      s.slot = slot;
-      s.expr = static_cast<std::int32_t>(nth - 1);
-      assigned |= Bit(slot);
-      return true;
+      if (!TakeBlanks(p) || !ReadArgumentIndex(p, s, assigned, slot)) return false;
+      return Take(p, kNth) && TakeBlanks(p) && TakeWord(p, kGetArg);
     }
     if (Take(p, kHa)) {
       // Nは 値 / それは 値
@@ -182,9 +215,29 @@ class Reading {
     return false;
   }
 
-  // もし A<B ならば (…;…): one comparison, its block on the same line.
-  bool ReadIf(const char*& p, Statement& s, std::uint32_t assigned) {
+  // The argument's number (1-based, as written) into a TakeArgument of `slot`.
+  bool ReadArgumentIndex(const char*& p, Statement& s, std::uint32_t& assigned, std::int32_t slot) {
+    std::int64_t nth;
+    if (slot < 0 || !IsDigit(static_cast<unsigned char>(*p))) return false;
+    const char* q = p;
+    while (IsDigit(static_cast<unsigned char>(*q))) ++q;
+    std::string digits(p, q);
+    p = q;
+    if (!IsWholeNumberText(digits) || !WholeNumberOfText(digits, nth) || nth < 1 ||
+        static_cast<std::size_t>(nth) > w_.particles.size())
+      return false;
+    s.kind = Statement::TakeArgument;
+    s.slot = slot;
+    s.expr = static_cast<std::int32_t>(nth - 1);
+    assigned |= Bit(slot);
+    return true;
+  }
+
+  // もし A<B ならば (…) 違えば (…): one comparison, a block in parentheses
+  // (its statements on one line or several), and perhaps an else block.
+  bool ReadIf(const char*& p, Statement& s, std::uint32_t& assigned, bool& returns) {
     static const std::string& kNaraba = Sj("ならば");
+    static const std::string& kChigaeba = Sj("違えば");
     if (!ReadOperand(p, s.left, assigned)) return false;
     SkipBlanks(p);
     const char* op = p;
@@ -209,29 +262,65 @@ class Reading {
     SkipBlanks(p);
     if (!ReadOperand(p, s.right, assigned) || !TakeBlanks(p) || !Take(p, kNaraba)) return false;
     SkipBlanks(p);
+    std::uint32_t inThen = assigned;
+    bool thenReturns = false;
+    if (!ReadBlock(p, inThen, thenReturns, s.blockBegin, s.blockEnd)) return false;
+    s.kind = Statement::If;
+    // An else block may follow, after blanks and line breaks.
+    const char* q = p;
+    for (;;) {
+      SkipBlanks(q);
+      if (*q != '\r' && *q != '\n') break;
+      if (!PassLineBreak(q)) return false;
+    }
+    if (!Take(q, kChigaeba)) return true;  // the block may not run: nothing it sets counts after it
+    p = q;
+    for (;;) {
+      SkipBlanks(p);
+      if (*p != '\r' && *p != '\n') break;
+      if (!PassLineBreak(p)) return false;
+    }
+    std::uint32_t inElse = assigned;
+    bool elseReturns = false;
+    if (!ReadBlock(p, inElse, elseReturns, s.elseBegin, s.elseEnd)) return false;
+    s.hasElse = true;
+    returns = thenReturns && elseReturns;
+    // What both ways set is set after the statement (a way that returns
+    // never comes there).
+    assigned = (thenReturns ? kEverything : inThen) & (elseReturns ? kEverything : inElse);
+    return true;
+  }
+
+  // "(" statements ")", separated by ";" or line breaks.
+  bool ReadBlock(const char*& p, std::uint32_t& assigned, bool& returns, std::int32_t& begin, std::int32_t& end) {
     if (*p != '(') return false;
     ++p;
     std::vector<Statement> block;
-    std::uint32_t inBlock = assigned;
     for (;;) {
       SkipBlanks(p);
+      if (*p == '\r' || *p == '\n') {
+        if (!PassLineBreak(p)) return false;
+        continue;
+      }
+      if (*p == ')') {
+        ++p;
+        break;
+      }
       Statement b;
-      bool declared = false;
-      if (!ReadStatement(p, b, inBlock, false, declared)) return false;
+      bool declared = false, blockReturns = false;
+      if (!ReadStatement(p, b, assigned, false, declared, blockReturns, 0)) return false;
       block.push_back(b);
+      returns = returns || blockReturns;
       SkipBlanks(p);
       if (*p == ';') {
         ++p;
-        continue;
+      } else if (*p != ')' && *p != '\r' && *p != '\n') {
+        return false;
       }
-      if (*p != ')') return false;
-      ++p;
-      break;
     }
-    s.kind = Statement::If;
-    s.blockBegin = static_cast<std::int32_t>(w_.statements.size());
+    begin = static_cast<std::int32_t>(w_.statements.size());
     w_.statements.insert(w_.statements.end(), block.begin(), block.end());
-    s.blockEnd = static_cast<std::int32_t>(w_.statements.size());
+    end = static_cast<std::int32_t>(w_.statements.size());
     return true;
   }
 
@@ -377,18 +466,18 @@ class Reading {
   TRakuBase& r_;
   Routine& w_;
   const char* end_ = nullptr;
+  // Per local: the depth of ここから it was declared at; -1 once its scope ended.
+  std::vector<int> scopeOf_;
 };
 
 // The label's parameter list as these programs take it: every slot marked
-// "?" and given a particle.
+// "?".
 bool ReadParameters(const std::string& pattern, std::vector<std::string>& particles) {
   particles = PatternParticles(pattern);
   if (particles.empty() || particles.size() > kMaxArguments) return false;
   std::size_t marked = 0;
   for (char c : pattern)
     if (c == '?') ++marked;
-  for (const auto& p : particles)
-    if (p.empty()) return false;
   return marked == particles.size();
 }
 

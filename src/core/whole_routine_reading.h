@@ -57,7 +57,10 @@ struct Statement {
   std::int32_t expr = 0;  // Assign: the value; TakeArgument: the argument (0-based)
   Compare compare = Compare::Eq;
   Operand left, right;
-  std::int32_t blockBegin = 0, blockEnd = 0;  // If: the block's statements
+  // If: the statements of its block, and of its else block when it has one.
+  std::int32_t blockBegin = 0, blockEnd = 0;
+  bool hasElse = false;
+  std::int32_t elseBegin = 0, elseEnd = 0;
 };
 
 struct Routine;
@@ -109,7 +112,7 @@ class WholeRoutines {
   std::uint64_t runs = 0;
   bool running = false;
   // The commands the statements name, as they named them at start-up.
-  THashRaku::Remembered commandLookups[4];
+  THashRaku::Remembered commandLookups[6];
 };
 
 namespace whole {

@@ -24,6 +24,8 @@
 // the reader's alone.
 #include <charconv>
 #include <cstdint>
+#include <iterator>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +52,11 @@ bool CommandsStand(TRakuBase& r, WholeRoutines& table) {
     const char* name;
     const char* pattern;
   };
-  static const Named kNamed[4] = {{"ローカル変数", "?を"}, {"引数得る", "?に,?番目の"}, {"もし", ""}, {"戻る", ""}};
-  for (int i = 0; i < 4; ++i) {
+  static const Named kNamed[] = {
+      {"ローカル変数", "?を"}, {"引数得る", "?に,?番目の"}, {"もし", ""}, {"戻る", ""}, {"ここから", ""},
+      {"ここまで", ""}};
+  static_assert(std::size(kNamed) == std::extent_v<decltype(WholeRoutines::commandLookups)>);
+  for (std::size_t i = 0; i < std::size(kNamed); ++i) {
     const std::string& name = Sj(kNamed[i].name);
     THashNode* n = r.Words.FindRemembered(table.commandLookups[i], name, true);
     if (!n || n->Kind != KindCommand || n->Tag < 0 || n->Tag >= static_cast<int>(r.Commands.size())) return false;
@@ -183,7 +188,11 @@ class Runner {
           break;
         }
         case Statement::If:
-          if (Compared(f, s) && Run(f, s.blockBegin, s.blockEnd)) return true;
+          if (Compared(f, s)) {
+            if (Run(f, s.blockBegin, s.blockEnd)) return true;
+          } else if (s.hasElse && Run(f, s.elseBegin, s.elseEnd)) {
+            return true;
+          }
           break;
         case Statement::Return:
           return true;
