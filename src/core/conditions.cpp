@@ -271,8 +271,11 @@ void TRakuBase::ReadIfChain(IfChain& out) {
 }
 
 bool TRakuBase::RunIfStatementDirectly() {
+  // The second byte of も first (as a constant): most statements that begin
+  // with a hiragana are no もし.
+  constexpr char kMoSecondByte = '\xE0';
+  if (Cur[1] != kMoSecondByte) return false;
   static const std::string& kMoshi = Sj("もし");
-  // The second byte first: most statements that begin with a hiragana are no もし.
   if (Cur[1] != kMoshi[1] || !PlanCacheEnabled() || !ArgStack.Empty() ||
       std::strncmp(Cur, kMoshi.c_str(), kMoshi.size()) != 0)
     return false;

@@ -41,7 +41,9 @@ inline bool PlannedTextStands(const char* at, const std::string& source,
 }
 
 // Passing the line break that ends a planned statement, as PassLineBreak
-// passes it: the line breaks and blanks, then the next line's prefix. Read
+// passes it: the line breaks and blanks, then the next line's prefix; and
+// the blanks that indent the next line, which the reader skips before it
+// reads a statement (a comma is left to it: it may join two lines). Read
 // once from the bytes there; a plan keeps them in its text, so the pass
 // serves only while they stand.
 struct KeptLineBreak {
@@ -54,7 +56,10 @@ inline KeptLineBreak LineBreakAt(const char* at) {
   const char* p = at;
   while (*p == '\r' || *p == '\n' || *p == ' ' || *p == '\t') ++p;
   int line = 0;
-  if (ParseLinePrefix(p, line)) kept.line = line;
+  if (ParseLinePrefix(p, line)) {
+    kept.line = line;
+    while (*p == ' ' || *p == '\t') ++p;
+  }
   kept.length = static_cast<std::size_t>(p - at);
   return kept;
 }

@@ -238,6 +238,7 @@ class Runner {
         CallSite& site = f.w.sites[static_cast<std::size_t>(e.a)];
         Value args[kMaxArguments];
         const std::size_t n = site.args.size();
+        if (n > kMaxArguments) throw GiveBack{};  // never read so
         for (std::size_t i = 0; i < n; ++i) {
           args[i] = Value{Number(f, site.args[i]), 'e'};
           if (args[i].number < -kExact || args[i].number > kExact) throw GiveBack{};
