@@ -20,29 +20,11 @@ namespace raku {
 
 namespace {
 
+using Op = CalcOp;
+
 bool IsPairChar(char c) { return c == '&' || c == '<' || c == '=' || c == '>' || c == '|'; }
 
-// The operators, decided once from their text.
-enum class Op : std::uint8_t {
-  None,
-  Mul,
-  Div,
-  Mod,
-  Pow,
-  Add,
-  Sub,
-  Join,
-  Eq,
-  Ne,
-  Lt,
-  Gt,
-  Ge,
-  Le,
-  TextEq,
-  NumEq,
-  And,
-  Or
-};
+}  // namespace
 
 Op OpOf(std::string_view t) {
   static const std::pair<std::string_view, Op> kOps[] = {
@@ -57,7 +39,6 @@ Op OpOf(std::string_view t) {
 
 bool IsComparisonOp(Op op) { return op >= Op::Eq && op <= Op::NumEq; }
 
-// Whether comparison `op` holds for a comparison result (-1, 0, 1).
 bool ComparisonHolds(Op op, int cmp) {
   switch (op) {
     case Op::Eq:
@@ -76,6 +57,8 @@ bool ComparisonHolds(Op op, int cmp) {
       return cmp <= 0;
   }
 }
+
+namespace {
 
 struct ExpressionPlan;
 

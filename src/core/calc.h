@@ -3,10 +3,39 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace raku {
 
 class TRakuBase;
+
+// The calculator's operators, decided once from their text.
+enum class CalcOp : std::uint8_t {
+  None,
+  Mul,
+  Div,
+  Mod,
+  Pow,
+  Add,
+  Sub,
+  Join,
+  Eq,
+  Ne,
+  Lt,
+  Gt,
+  Ge,
+  Le,
+  TextEq,
+  NumEq,
+  And,
+  Or
+};
+
+// The operator written `text` ("<=", "=<", "==", …), or CalcOp::None.
+CalcOp OpOf(std::string_view text);
+bool IsComparisonOp(CalcOp op);
+// Whether comparison `op` holds for a comparison result (-1, 0, 1).
+bool ComparisonHolds(CalcOp op, int cmp);
 
 struct TStrNum {
   std::string Str;

@@ -242,23 +242,8 @@ class Reading {
     SkipBlanks(p);
     const char* op = p;
     while (*p == '<' || *p == '>' || *p == '=') ++p;
-    std::string_view text(op, static_cast<std::size_t>(p - op));
-    if (text == "=")
-      s.compare = Compare::Eq;
-    else if (text == "<>" || text == "><")
-      s.compare = Compare::Ne;
-    else if (text == "<")
-      s.compare = Compare::Lt;
-    else if (text == ">")
-      s.compare = Compare::Gt;
-    else if (text == ">=" || text == "=>")
-      s.compare = Compare::Ge;
-    else if (text == "<=" || text == "=<")
-      s.compare = Compare::Le;
-    else if (text == "==")
-      s.compare = Compare::NumEq;
-    else
-      return false;
+    s.compare = OpOf(std::string_view(op, static_cast<std::size_t>(p - op)));
+    if (!IsComparisonOp(s.compare) || s.compare == CalcOp::TextEq) return false;
     SkipBlanks(p);
     if (!ReadOperand(p, s.right, assigned) || !TakeBlanks(p) || !Take(p, kNaraba)) return false;
     SkipBlanks(p);

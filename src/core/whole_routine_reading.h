@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/calc.h"
 #include "core/dictionary.h"
 
 namespace raku {
@@ -33,8 +34,6 @@ struct Value {
   char type = 'e';  // the type letter the reader would give it
 };
 
-enum class Compare : std::uint8_t { Eq, Ne, Lt, Gt, Ge, Le, NumEq };
-
 struct Expr {
   enum Kind : std::uint8_t { Literal, Local, Call, Binary };
   Kind kind = Literal;
@@ -53,9 +52,9 @@ struct Operand {
 struct Statement {
   enum Kind : std::uint8_t { TakeArgument, Assign, If, Return };
   Kind kind = Return;
-  std::int32_t slot = 0;  // TakeArgument, Assign: the local set, or kSore
-  std::int32_t expr = 0;  // Assign: the value; TakeArgument: the argument (0-based)
-  Compare compare = Compare::Eq;
+  std::int32_t slot = 0;        // TakeArgument, Assign: the local set, or kSore
+  std::int32_t expr = 0;        // Assign: the value; TakeArgument: the argument (0-based)
+  CalcOp compare = CalcOp::Eq;  // If: a comparison of the calculator, but =&
   Operand left, right;
   // If: the statements of its block, and of its else block when it has one.
   std::int32_t blockBegin = 0, blockEnd = 0;

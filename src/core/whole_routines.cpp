@@ -25,9 +25,9 @@
 #include <charconv>
 #include <cstdint>
 #include <iterator>
-#include <type_traits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/encoding.h"
@@ -71,24 +71,6 @@ bool CommandsStand(TRakuBase& r, WholeRoutines& table) {
 std::string_view DigitsOf(std::int64_t x, char (&buffer)[24]) {
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x);
   return std::string_view(buffer, static_cast<std::size_t>(end - buffer));
-}
-
-bool Holds(Compare c, int cmp) {
-  switch (c) {
-    case Compare::Eq:
-    case Compare::NumEq:
-      return cmp == 0;
-    case Compare::Ne:
-      return cmp != 0;
-    case Compare::Lt:
-      return cmp < 0;
-    case Compare::Gt:
-      return cmp > 0;
-    case Compare::Ge:
-      return cmp >= 0;
-    default:
-      return cmp <= 0;
-  }
 }
 
 // An argument word that reads as a whole number without running anything:
@@ -207,14 +189,14 @@ class Runner {
     Value l = s.left.literal ? Value{s.left.value, 'e'} : f.locals[s.left.slot];
     Value rv = s.right.literal ? Value{s.right.value, 'e'} : f.locals[s.right.slot];
     int cmp;
-    if (rv.type == 'e' || s.compare == Compare::NumEq) {
+    if (rv.type == 'e' || s.compare == CalcOp::NumEq) {
       cmp = l.number < rv.number ? -1 : (l.number > rv.number ? 1 : 0);
     } else {
       char lb[24], rb[24];
       int c = DigitsOf(l.number, lb).compare(DigitsOf(rv.number, rb));
       cmp = c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
-    return Holds(s.compare, cmp);
+    return ComparisonHolds(s.compare, cmp);
   }
 
   // A term's number; a local or a literal is read in place.
