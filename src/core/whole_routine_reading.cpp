@@ -161,7 +161,8 @@ class Reading {
     static const std::string& kLocal = Sj("ローカル変数");
     static const std::string& kNth = Sj("番目の");
     static const std::string& kGetArg = Sj("引数得る");
-    if (Take(p, kMoshi)) return top && TakeBlanks(p) && ReadIf(p, s, assigned, returns);
+    const char* start = p;
+    if (Take(p, kMoshi)) return TakeBlanks(p) && ReadIf(p, s, assigned, returns);
     if (TakeWord(p, kModoru)) {
       s.kind = Statement::Return;
       returns = true;
@@ -186,8 +187,11 @@ class Reading {
       slot = SlotOf(name);
     }
     if (Take(p, kWo)) {
+      if (!TakeBlanks(p)) return false;
+      // Nを 1から Mまで 繰り返す(…)
+      if (!TakeWord(p, kLocal)) return ReadFor(p, s, assigned, slot, start);
       // Nを ローカル変数
-      if (!top || slot != -2 || !TakeBlanks(p) || !TakeWord(p, kLocal)) return false;
+      if (!top || slot != -2) return false;
       if (w_.locals.size() == kMaxLocals) return false;
       if (THashNode* n = r_.Words.FindAny(name, false); n && n->Reserved) return false;
       w_.locals.emplace_back(name);
@@ -233,19 +237,65 @@ class Reading {
     return true;
   }
 
-  // もし A<B ならば (…) 違えば (…): one comparison, a block in parentheses
-  // (its statements on one line or several), and perhaps an else block.
+  // Nを 1から Mまで 繰り返す(…): N a local, the counts a local or a
+  // literal each; the block on the same line or over several.
+  bool ReadFor(const char*& p, Statement& s, std::uint32_t assigned, std::int32_t slot, const char* start) {
+    static const std::string& kKara = Sj("から");
+    static const std::string& kMade = Sj("まで");
+    static const std::string& kRepeat = Sj("繰り返す");
+    if (slot < 0 || !ReadCount(p, s.left, assigned, kKara) || !TakeBlanks(p) ||
+        !ReadCount(p, s.right, assigned, kMade) || !TakeBlanks(p) || !Take(p, kRepeat))
+      return false;
+    SkipBlanks(p);
+    // The block sees the counter set; after the loop it may not have run.
+    std::uint32_t inBody = assigned | Bit(slot);
+    bool bodyReturns = false;
+    if (!ReadBlock(p, inBody, bodyReturns, s.blockBegin, s.blockEnd)) return false;
+    s.kind = Statement::For;
+    s.slot = slot;
+    // A pass of the reader takes at most a step per byte of the statement.
+    s.passSteps = static_cast<std::uint32_t>(p - start) + 8;
+    return true;
+  }
+
+  // A count of 繰り返す and its particle: a literal or a local.
+  bool ReadCount(const char*& p, std::int32_t& out, std::uint32_t assigned, const std::string& particle) {
+    Expr e;
+    if (IsDigit(static_cast<unsigned char>(*p))) {
+      const char* q = p;
+      while (IsDigit(static_cast<unsigned char>(*q))) ++q;
+      std::string digits(p, q);
+      if (digits.size() > 15 || !IsWholeNumberText(digits) || !WholeNumberOfText(digits, e.literal)) return false;
+      p = q;
+      e.kind = Expr::Literal;
+    } else {
+      std::int32_t slot = SlotOf(NameAt(p));
+      if (slot < 0 || (assigned & Bit(slot)) == 0) return false;
+      e.kind = Expr::Local;
+      e.a = slot;
+    }
+    if (!Take(p, particle)) return false;
+    out = Add(e);
+    return true;
+  }
+
+  // もし A<B ならば (…) 違えば (…): one comparison of two values, a block in
+  // parentheses (its statements on one line or several), and perhaps an
+  // else block.
   bool ReadIf(const char*& p, Statement& s, std::uint32_t& assigned, bool& returns) {
     static const std::string& kNaraba = Sj("ならば");
     static const std::string& kChigaeba = Sj("違えば");
-    if (!ReadOperand(p, s.left, assigned)) return false;
+    bool group;
+    if (!ReadValue(p, s.left, assigned, 0, group, true)) return false;
     SkipBlanks(p);
     const char* op = p;
     while (*p == '<' || *p == '>' || *p == '=') ++p;
     s.compare = OpOf(std::string_view(op, static_cast<std::size_t>(p - op)));
     if (!IsComparisonOp(s.compare) || s.compare == CalcOp::TextEq) return false;
     SkipBlanks(p);
-    if (!ReadOperand(p, s.right, assigned) || !TakeBlanks(p) || !Take(p, kNaraba)) return false;
+    // A group alone on the right is typed by its contents: left to the reader.
+    if (!ReadValue(p, s.right, assigned, 0, group, true) || group) return false;
+    if (!TakeBlanks(p) || !Take(p, kNaraba)) return false;
     SkipBlanks(p);
     std::uint32_t inThen = assigned;
     bool thenReturns = false;
@@ -309,17 +359,6 @@ class Reading {
     return true;
   }
 
-  bool ReadOperand(const char*& p, Operand& o, std::uint32_t assigned) {
-    if (IsDigit(static_cast<unsigned char>(*p))) {
-      o.literal = true;
-      return NumberAt(p, o.value);
-    }
-    std::string_view name = NameAt(p);
-    if (name.empty() || !EndsTerm(p)) return false;
-    o.slot = SlotOf(name);
-    return o.slot >= 0 && (assigned & Bit(o.slot)) != 0;
-  }
-
   std::int32_t Add(Expr e) {
     w_.exprs.push_back(e);
     return static_cast<std::int32_t>(w_.exprs.size() - 1);
@@ -331,7 +370,9 @@ class Reading {
   // A value: terms joined by + - * / %, * / % first, each level from the
   // left. `group`: the value is one group alone, which the reader types by
   // its contents.
-  bool ReadValue(const char*& p, std::int32_t& out, std::uint32_t assigned, int groups, bool& group) {
+  // `comparison`: the value is a side of a comparison, which may follow it.
+  bool ReadValue(const char*& p, std::int32_t& out, std::uint32_t assigned, int groups, bool& group,
+                 bool comparison = false) {
     std::vector<std::int32_t> terms;
     std::vector<char> ops;
     bool firstIsGroup = false;
@@ -351,7 +392,8 @@ class Reading {
     }
     const char* q = p;
     SkipBlanks(q);
-    if (IsOperatorChar(static_cast<unsigned char>(*q)) || (*q == '|' && q[1] == '|')) return false;
+    const bool compares = comparison && (*q == '<' || *q == '>' || *q == '=');
+    if (!compares && (IsOperatorChar(static_cast<unsigned char>(*q)) || (*q == '|' && q[1] == '|'))) return false;
     group = firstIsGroup && ops.empty();
     // The terms folded as the calculator's levels fold them.
     std::size_t i = 0;

@@ -42,24 +42,20 @@ struct Expr {
   std::int64_t literal = 0;
 };
 
-// One side of a comparison: a number literal as written, or a local.
-struct Operand {
-  bool literal = false;
-  std::int32_t slot = 0;
-  std::int64_t value = 0;
-};
-
 struct Statement {
-  enum Kind : std::uint8_t { TakeArgument, Assign, If, Return };
+  enum Kind : std::uint8_t { TakeArgument, Assign, If, For, Return };
   Kind kind = Return;
-  std::int32_t slot = 0;        // TakeArgument, Assign: the local set, or kSore
-  std::int32_t expr = 0;        // Assign: the value; TakeArgument: the argument (0-based)
+  std::int32_t slot = 0;  // TakeArgument, Assign: the local set, or kSore; For: the counter
+  std::int32_t expr = 0;  // Assign: the value; TakeArgument: the argument (0-based)
+  // If: the comparison's two sides; For: the first and the last count.
+  std::int32_t left = 0, right = 0;
   CalcOp compare = CalcOp::Eq;  // If: a comparison of the calculator, but =&
-  Operand left, right;
-  // If: the statements of its block, and of its else block when it has one.
+  // If, For: the statements of its block; If: of its else block too.
   std::int32_t blockBegin = 0, blockEnd = 0;
   bool hasElse = false;
   std::int32_t elseBegin = 0, elseEnd = 0;
+  // For: steps the reader may take for one pass (see Runner::Call).
+  std::uint32_t passSteps = 0;
 };
 
 struct Routine;
@@ -111,7 +107,7 @@ class WholeRoutines {
   std::uint64_t runs = 0;
   bool running = false;
   // The commands the statements name, as they named them at start-up.
-  THashRaku::Remembered commandLookups[6];
+  THashRaku::Remembered commandLookups[7];
 };
 
 namespace whole {

@@ -53,8 +53,8 @@ bool CommandsStand(TRakuBase& r, WholeRoutines& table) {
     const char* pattern;
   };
   static const Named kNamed[] = {
-      {"ローカル変数", "?を"}, {"引数得る", "?に,?番目の"}, {"もし", ""}, {"戻る", ""}, {"ここから", ""},
-      {"ここまで", ""}};
+      {"ローカル変数", "?を"}, {"引数得る", "?に,?番目の"},    {"もし", ""}, {"戻る", ""}, {"ここから", ""},
+      {"ここまで", ""},        {"繰り返す", "?を,?から,?まで"}};
   static_assert(std::size(kNamed) == std::extent_v<decltype(WholeRoutines::commandLookups)>);
   for (std::size_t i = 0; i < std::size(kNamed); ++i) {
     const std::string& name = Sj(kNamed[i].name);
@@ -96,27 +96,31 @@ class Runner {
 
   Value Call(Routine& w, const Value* args, std::size_t count) {
     if (w.checkedRun != table_.runs) Check(w);
-    // Under a budget of steps the reader's run of the call would take some
-    // of them: each call is counted for at least as many as the reader
-    // would take (one per byte of its body at most), and a run that might
-    // use the budget up is the reader's, which stops where it runs out.
-    if (r_.StepBudget != 0) {
-      steps_ += w.source.size() + 8;
-      if (r_.StepsRun + steps_ > r_.StepBudget) throw GiveBack{true};
-    }
     if (++depth_ > maxDepth_) throw GiveBack{};
-    // Something waiting to interrupt the run (an event, a timer, a request
-    // of the control channel, which asks for the running line) would come
-    // between two of its statements: the reader runs the call instead.
-    if ((++calls_ & 1023) == 0 && (r_.EventsPending || r_.TimerArmed || r_.StopRequested ||
-                                   (r_.ControlSocket >= 0 && RequestWaiting(r_.ControlSocket))))
-      throw GiveBack{true};
+    Step(w.source.size() + 8);
     lastCount_ = count;
     for (std::size_t i = 0; i < count; ++i) last_[i] = args[i];
     Frame f{w, {}, {}};
     Run(f, w.topBegin, w.topEnd);
     --depth_;
     return f.sore;
+  }
+
+  // A call, or a pass of a loop, that the reader would take up to `steps`
+  // steps for. Under a budget of steps each is counted for at least as many
+  // as the reader would take, and a run that might use the budget up is the
+  // reader's, which stops where it runs out. Something waiting to interrupt
+  // the run (an event, a timer, a request of the control channel, which
+  // asks for the running line) would come between two statements: the
+  // reader runs the call instead.
+  void Step(std::uint64_t steps) {
+    if (r_.StepBudget != 0) {
+      steps_ += steps;
+      if (r_.StepsRun + steps_ > r_.StepBudget) throw GiveBack{true};
+    }
+    if ((++calls_ & 1023) == 0 && (r_.EventsPending || r_.TimerArmed || r_.StopRequested ||
+                                   (r_.ControlSocket >= 0 && RequestWaiting(r_.ControlSocket))))
+      throw GiveBack{true};
   }
 
   // The steps counted for the calls run.
@@ -176,6 +180,18 @@ class Runner {
             return true;
           }
           break;
+        case Statement::For: {
+          // The last count is read first, as 繰り返す reads it.
+          const std::int64_t last = Number(f, s.right), first = Number(f, s.left);
+          if (last < first) break;
+          for (std::int64_t count = first;; ++count) {
+            Step(s.passSteps);
+            f.locals[s.slot] = Value{count, 'e'};
+            if (Run(f, s.blockBegin, s.blockEnd)) return true;
+            if (count == last) break;
+          }
+          break;
+        }
         case Statement::Return:
           return true;
       }
@@ -184,14 +200,16 @@ class Runner {
   }
 
   // A comparison compares numbers when its right side is a number (a
-  // literal, or a value typed as one), or always for ==; else the texts.
-  bool Compared(const Frame& f, const Statement& s) {
-    Value l = s.left.literal ? Value{s.left.value, 'e'} : f.locals[s.left.slot];
-    Value rv = s.right.literal ? Value{s.right.value, 'e'} : f.locals[s.right.slot];
+  // literal, arithmetic, or a value typed as one), or always for ==; else
+  // the texts, a number's text being its digits below 10^15.
+  bool Compared(Frame& f, const Statement& s) {
+    const Value l = Evaluate(f, s.left, true);
+    const Value rv = Evaluate(f, s.right, true);
     int cmp;
     if (rv.type == 'e' || s.compare == CalcOp::NumEq) {
       cmp = l.number < rv.number ? -1 : (l.number > rv.number ? 1 : 0);
     } else {
+      if (l.number < -kExact || l.number > kExact) throw GiveBack{};
       char lb[24], rb[24];
       int c = DigitsOf(l.number, lb).compare(DigitsOf(rv.number, rb));
       cmp = c < 0 ? -1 : (c > 0 ? 1 : 0);
