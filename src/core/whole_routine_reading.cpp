@@ -1,6 +1,14 @@
 // Reading a label's body into the program of a routine of whole numbers:
 // each line one statement of the few forms programs cover, read as the
 // reader reads it; anything else leaves the routine to the reader.
+//
+//   Nを ローカル変数                 a local (ここから … ここまで scopes them)
+//   Nに 1番目の 引数得る             an argument (引数得る(N,1) too)
+//   Nは 値 / それは 値               + - * / % of locals, literals, groups, calls
+//   もし A<B ならば (…) 違えば (…)   one comparison of two values; blocks on one
+//                                    line or several, statements in them too
+//   Iを 1から Nまで 繰り返す(…)      a local counted between a literal or a local
+//   戻る                             once それ is set on every way to it
 #include "core/whole_routine_reading.h"
 
 #include <cstring>

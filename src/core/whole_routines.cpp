@@ -1,13 +1,15 @@
 // Routines of whole numbers, run without the reader.
 //
 // A label whose body only declares locals, takes its arguments, compares,
-// computes whole numbers from its locals, number literals and calls of such
-// routines, and returns, changes nothing a script can see when it is called
-// in the name(...) form: それ gets its old value back after the call, the
-// locals leave with their scope, and what stays is the result (its text and
-// type letter) and FuncArgs, which the last call bound. Such a routine is
-// read once into a small program that keeps its locals as whole numbers; its
-// calls of routines of the same kind run as calls of their programs.
+// counts in loops (繰り返す over a local), computes whole numbers from its
+// locals, number literals and calls of such routines, and returns (see
+// whole_routine_reading.cpp for the forms), changes nothing a script can see
+// when it is called in the name(...) form: それ gets its old value back after
+// the call, the locals leave with their scope, and what stays is the result
+// (its text and type letter) and FuncArgs, which the last call bound. Such a
+// routine is read once into a small program that keeps its locals as whole
+// numbers; its calls of routines of the same kind run as calls of their
+// programs.
 //
 //   *フィボ(?の)
 //     Nを ローカル変数
