@@ -336,8 +336,13 @@ class Reading {
 
   // "(" statements ")", separated by ";" or line breaks.
   bool ReadBlock(const char*& p, std::uint32_t& assigned, bool& returns, std::int32_t& begin, std::int32_t& end) {
-    if (*p != '(') return false;
+    if (*p != '(' || blocks_ == kMaxBlocks) return false;
     ++p;
+    struct Nested {
+      int& depth;
+      explicit Nested(int& d) : depth(++d) {}
+      ~Nested() { --depth; }
+    } nested(blocks_);
     std::vector<Statement> block;
     for (;;) {
       SkipBlanks(p);
@@ -503,6 +508,7 @@ class Reading {
   const char* end_ = nullptr;
   // Per local: the depth of ここから it was declared at; -1 once its scope ended.
   std::vector<int> scopeOf_;
+  int blocks_ = 0;  // blocks open where the reading stands
 };
 
 // The label's parameter list as these programs take it: every slot marked

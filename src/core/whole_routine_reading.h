@@ -26,6 +26,10 @@ constexpr std::size_t kMaxArguments = 8;
 // runs takes at most kNestingPerCall levels of the nesting limit.
 constexpr int kMaxGroups = 4;
 constexpr int kNestingPerCall = 16;
+// Blocks nest at most this deep in a body; with them, a call the reader
+// runs keeps at most kFramesPerCall frames (its call and the blocks).
+constexpr int kMaxBlocks = 8;
+constexpr int kFramesPerCall = kMaxBlocks + 1;
 // それ as the target of an assignment.
 constexpr std::int32_t kSore = -1;
 

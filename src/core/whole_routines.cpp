@@ -319,7 +319,7 @@ bool TRakuBase::RunWholeRoutine(THashNode* label, const std::vector<std::string>
   // reaching the limits of nesting and of frames.
   constexpr std::size_t kMaxFrames = 65535;
   const int room = std::min((kMaxNesting - NestDepth - 64) / kNestingPerCall,
-                            static_cast<int>((kMaxFrames - std::min(kMaxFrames, RunStack.Count())) / 4));
+                            static_cast<int>((kMaxFrames - std::min(kMaxFrames, RunStack.Count())) / kFramesPerCall));
   if (room < 1) return false;
   ++table.runs;
   table.running = true;
