@@ -118,7 +118,9 @@ class Reading {
       if (*p != '\r' && *p != '\n') return false;  // the routine would run on past its text
     }
     SkipBlanks(p);
-    if (!AtLineEnd(p)) return false;
+    // A ここから without its ここまで here is matched further on in the text,
+    // or reported: the reader's.
+    if (!AtLineEnd(p) || scopes != 0) return false;
     w_.topBegin = static_cast<std::int32_t>(w_.statements.size());
     w_.statements.insert(w_.statements.end(), top.begin(), top.end());
     w_.topEnd = static_cast<std::int32_t>(w_.statements.size());
