@@ -110,8 +110,10 @@ class WholeRoutines {
   bool namesMeet = false;
   std::uint64_t runs = 0;
   bool running = false;
-  // The commands the statements name, as they named them at start-up.
+  // The commands the statements name, as they named them at start-up, and
+  // the tags found standing for them.
   THashRaku::Remembered commandLookups[7];
+  int commandTags[7] = {-1, -1, -1, -1, -1, -1, -1};
 };
 
 namespace whole {

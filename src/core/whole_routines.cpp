@@ -48,23 +48,34 @@ namespace whole {
 
 namespace {
 
-// The commands the statements name must name them still.
+// The commands the statements name must name them still. Checked at every
+// call a program takes over from the reader: the names are converted once.
 bool CommandsStand(TRakuBase& r, WholeRoutines& table) {
   struct Named {
-    const char* name;
-    const char* pattern;
+    std::string name, pattern;
   };
-  static const Named kNamed[] = {
-      {"ローカル変数", "?を"}, {"引数得る", "?に,?番目の"},    {"もし", ""}, {"戻る", ""}, {"ここから", ""},
-      {"ここまで", ""},        {"繰り返す", "?を,?から,?まで"}};
-  static_assert(std::size(kNamed) == std::extent_v<decltype(WholeRoutines::commandLookups)>);
-  for (std::size_t i = 0; i < std::size(kNamed); ++i) {
-    const std::string& name = Sj(kNamed[i].name);
-    THashNode* n = r.Words.FindRemembered(table.commandLookups[i], name, true);
-    if (!n || n->Kind != KindCommand || n->Tag < 0 || n->Tag >= static_cast<int>(r.Commands.size())) return false;
-    const CommandDef& def = r.Commands[static_cast<std::size_t>(n->Tag)];
-    if (def.name != name || !def.Callable() || n->Args() != def.pattern || def.pattern != Sj(kNamed[i].pattern))
-      return false;
+  static const std::vector<Named> kNamed = [] {
+    const char* const utf8[][2] = {
+        {"ローカル変数", "?を"}, {"引数得る", "?に,?番目の"},    {"もし", ""}, {"戻る", ""}, {"ここから", ""},
+        {"ここまで", ""},        {"繰り返す", "?を,?から,?まで"}};
+    std::vector<Named> named;
+    for (const auto& [name, pattern] : utf8) named.push_back({Utf8ToSjis(name), Utf8ToSjis(pattern)});
+    return named;
+  }();
+  static_assert(std::extent_v<decltype(WholeRoutines::commandLookups)> == 7);
+  for (std::size_t i = 0; i < kNamed.size(); ++i) {
+    const Named& named = kNamed[i];
+    THashNode* n = r.Words.FindRemembered(table.commandLookups[i], named.name, true);
+    if (!n || n->Kind != KindCommand) return false;
+    // The command a tag stands for is the same for the whole run.
+    if (n->Tag != table.commandTags[i]) {
+      if (n->Tag < 0 || n->Tag >= static_cast<int>(r.Commands.size())) return false;
+      const CommandDef& def = r.Commands[static_cast<std::size_t>(n->Tag)];
+      if (def.name != named.name || !def.Callable() || def.pattern != named.pattern) return false;
+      table.commandTags[i] = n->Tag;
+    }
+    // A word's pattern may be changed in place (関数定義).
+    if (n->Args() != named.pattern) return false;
   }
   return true;
 }
@@ -78,18 +89,18 @@ std::string_view DigitsOf(std::int64_t x, char (&buffer)[24]) {
 // An argument word that reads as a whole number without running anything:
 // plain arithmetic, digits, or a variable that holds one.
 bool WholeArgument(TRakuBase& r, const std::string& word, std::int64_t& out) {
-  if (const PlainArithmetic* plain = PlainArithmeticOf(word)) {
-    PlainArithmetic::Value v;
-    if (!r.NestingFits(2 + plain->extraNesting) || !plain->Evaluate(r.Words, v) || !v.isWhole) return false;
-    out = v.whole;
-    return true;
-  }
   const char* p = word.c_str();
-  if (IsDigit(static_cast<unsigned char>(*p))) return NumberAt(p, out) && *p == '\0';
-  std::string_view name = NameAt(p);
-  if (name.empty() || *p != '\0') return false;
-  const THashNode* n = r.Words.FindAny(name, false);
-  return n && n->Kind == KindVariable && n->WholeNumber(out) && out >= -kExact && out <= kExact;
+  if (IsDigit(static_cast<unsigned char>(*p))) {
+    if (NumberAt(p, out) && *p == '\0') return true;
+  } else if (std::string_view name = NameAt(p); !name.empty() && *p == '\0') {
+    const THashNode* n = r.Words.FindAny(name, false);
+    return n && n->Kind == KindVariable && n->WholeNumber(out) && out >= -kExact && out <= kExact;
+  }
+  const PlainArithmetic* plain = PlainArithmeticOf(word);
+  PlainArithmetic::Value v;
+  if (!plain || !r.NestingFits(2 + plain->extraNesting) || !plain->Evaluate(r.Words, v) || !v.isWhole) return false;
+  out = v.whole;
+  return true;
 }
 
 class Runner {
