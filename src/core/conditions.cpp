@@ -276,7 +276,7 @@ bool TRakuBase::RunIfStatementDirectly() {
   constexpr char kMoSecondByte = '\xE0';
   if (Cur[1] != kMoSecondByte) return false;
   static const std::string& kMoshi = Sj("もし");
-  if (Cur[1] != kMoshi[1] || !PlanCacheEnabled() || !ArgStack.Empty() ||
+  if (!PlanCacheEnabled() || !ArgStack.Empty() ||
       std::strncmp(Cur, kMoshi.c_str(), kMoshi.size()) != 0)
     return false;
   const char after = Cur[kMoshi.size()];

@@ -63,12 +63,25 @@ std::string_view NameAt(const char*& p) {
   return std::string_view(start, static_cast<std::size_t>(p - start));
 }
 
-bool NumberAt(const char*& p, std::int64_t& out) {
+namespace {
+
+// Plain digits that are their number's own text, below 10^15, whatever
+// follows them.
+bool DigitsAt(const char*& p, std::int64_t& out) {
   const char* q = p;
   while (IsDigit(static_cast<unsigned char>(*q))) ++q;
-  if (q == p || !EndsTerm(q) || *q == '.') return false;
   std::string digits(p, q);
-  if (digits.size() > 15 || !WholeNumberOfText(digits, out) || !IsWholeNumberText(digits)) return false;
+  if (digits.empty() || digits.size() > 15 || !IsWholeNumberText(digits) || !WholeNumberOfText(digits, out))
+    return false;
+  p = q;
+  return true;
+}
+
+}  // namespace
+
+bool NumberAt(const char*& p, std::int64_t& out) {
+  const char* q = p;
+  if (!DigitsAt(q, out) || !EndsTerm(q)) return false;
   p = q;
   return true;
 }
@@ -136,10 +149,12 @@ class Reading {
 
   static std::uint32_t Bit(std::int32_t slot) { return slot == kSore ? kSoreBit : 1u << slot; }
 
+  // The slot of a declared local; kNoLocal for any other name.
+  static constexpr std::int32_t kNoLocal = -2;  // kSore is -1
   std::int32_t SlotOf(std::string_view name) const {
     for (std::size_t i = 0; i < w_.locals.size(); ++i)
       if (!name.empty() && w_.locals[i] == name) return static_cast<std::int32_t>(i);
-    return -2;
+    return kNoLocal;
   }
 
   // A word the reader reads whole: it ends where a word ends.
@@ -157,6 +172,15 @@ class Reading {
     while (*p == '\r' || *p == '\n' || IsBlank(static_cast<unsigned char>(*p))) ++p;
     int line;
     return ParseLinePrefix(p, line);
+  }
+
+  // Blanks and whole lines of them.
+  static bool PassBlankLines(const char*& p) {
+    for (;;) {
+      SkipBlanks(p);
+      if (*p != '\r' && *p != '\n') return true;
+      if (!PassLineBreak(p)) return false;
+    }
   }
 
   // `returns`: the statement returns on every way through it.
@@ -201,7 +225,7 @@ class Reading {
       // Nを 1から Mまで 繰り返す(…)
       if (!TakeWord(p, kLocal)) return ReadFor(p, s, assigned, slot, start);
       // Nを ローカル変数
-      if (!top || slot != -2) return false;
+      if (!top || slot != kNoLocal) return false;
       if (w_.locals.size() == kMaxLocals) return false;
       if (THashNode* n = r_.Words.FindAny(name, false); n && n->Reserved) return false;
       w_.locals.emplace_back(name);
@@ -216,7 +240,7 @@ class Reading {
     }
     if (Take(p, kHa)) {
       // Nは 値 / それは 値
-      if (slot == -2 || !TakeBlanks(p)) return false;
+      if (slot == kNoLocal || !TakeBlanks(p)) return false;
       std::int32_t expr;
       bool group = false;
       if (!ReadValue(p, expr, assigned, 0, group) || group) return false;
@@ -232,14 +256,7 @@ class Reading {
   // The argument's number (1-based, as written) into a TakeArgument of `slot`.
   bool ReadArgumentIndex(const char*& p, Statement& s, std::uint32_t& assigned, std::int32_t slot) {
     std::int64_t nth;
-    if (slot < 0 || !IsDigit(static_cast<unsigned char>(*p))) return false;
-    const char* q = p;
-    while (IsDigit(static_cast<unsigned char>(*q))) ++q;
-    std::string digits(p, q);
-    p = q;
-    if (!IsWholeNumberText(digits) || !WholeNumberOfText(digits, nth) || nth < 1 ||
-        static_cast<std::size_t>(nth) > w_.particles.size())
-      return false;
+    if (slot < 0 || !DigitsAt(p, nth) || nth < 1 || static_cast<std::size_t>(nth) > w_.particles.size()) return false;
     s.kind = Statement::TakeArgument;
     s.slot = slot;
     s.expr = static_cast<std::int32_t>(nth - 1);
@@ -272,11 +289,7 @@ class Reading {
   bool ReadCount(const char*& p, std::int32_t& out, std::uint32_t assigned, const std::string& particle) {
     Expr e;
     if (IsDigit(static_cast<unsigned char>(*p))) {
-      const char* q = p;
-      while (IsDigit(static_cast<unsigned char>(*q))) ++q;
-      std::string digits(p, q);
-      if (digits.size() > 15 || !IsWholeNumberText(digits) || !WholeNumberOfText(digits, e.literal)) return false;
-      p = q;
+      if (!DigitsAt(p, e.literal)) return false;
       e.kind = Expr::Literal;
     } else {
       std::int32_t slot = SlotOf(NameAt(p));
@@ -313,18 +326,10 @@ class Reading {
     s.kind = Statement::If;
     // An else block may follow, after blanks and line breaks.
     const char* q = p;
-    for (;;) {
-      SkipBlanks(q);
-      if (*q != '\r' && *q != '\n') break;
-      if (!PassLineBreak(q)) return false;
-    }
+    if (!PassBlankLines(q)) return false;
     if (!Take(q, kChigaeba)) return true;  // the block may not run: nothing it sets counts after it
     p = q;
-    for (;;) {
-      SkipBlanks(p);
-      if (*p != '\r' && *p != '\n') break;
-      if (!PassLineBreak(p)) return false;
-    }
+    if (!PassBlankLines(p)) return false;
     std::uint32_t inElse = assigned;
     bool elseReturns = false;
     if (!ReadBlock(p, inElse, elseReturns, s.elseBegin, s.elseEnd)) return false;
