@@ -58,7 +58,13 @@ class Args {
   // would be just those digits, so a handler reading a number need not
   // write and read them.
   std::optional<std::int64_t> KnownWholeNumber(std::size_t i);
-  const std::string& Type() const { return type_; }
+  const std::string& Type() const {
+    if (letter_) {
+      type_.assign(1, letter_);
+      letter_ = '\0';
+    }
+    return type_;
+  }
   // The word the raw word of slot i names (THashRaku::FindAny, exact name),
   // or null; kept in the statement's plan while it holds.
   THashNode* FindNamed(std::size_t i);
@@ -82,7 +88,10 @@ class Args {
   const std::vector<std::string>& words_;
   bool omitted_;
   const ArgHint* hints_;
-  std::string type_;
+  // The type of the value read last: a one-letter type is kept as its
+  // letter (most reads set one, few handlers ask for it), else in type_.
+  mutable std::string type_;
+  mutable char letter_ = '\0';
   std::string kept_;  // what TextRef gave when it had to evaluate
 };
 

@@ -201,9 +201,12 @@ void CompileJoin(TRakuBase& r, const char* start, const char* value, AssignmentP
 
 }  // namespace
 
-bool TRakuBase::RunPlannedAssignment() {
+bool TRakuBase::RunPlannedAssignment(bool atStatementStart) {
   if (!PlanCacheEnabled() || !ArgStack.Empty()) return false;
-  if (!assignmentPlans_) assignmentPlans_ = std::make_shared<AssignmentPlans>();
+  if (!assignmentPlans_) {
+    assignmentPlans_ = std::make_shared<AssignmentPlans>();
+    assignmentPlans_->byPlace.CountDropsIn(&planDrops_);
+  }
   auto& plans = assignmentPlans_->byPlace;
   AssignmentPlan* found = plans.Find(Cur);
   if (found && found->usable && !PlannedTextStands(Cur, found->source, found->holder)) found = nullptr;
@@ -254,8 +257,16 @@ bool TRakuBase::RunPlannedAssignment() {
     }
     found = &plans.Put(Cur, std::move(made));
   }
-  const AssignmentPlan& plan = *found;
-  if (!plan.usable) return false;
+  if (!found->usable) return false;
+  if (atStatementStart) KnowPlan(Cur, found, true);
+  return RunAssignmentPlan(*found);
+}
+
+bool TRakuBase::RunKnownAssignment(const AssignmentPlan& plan) {
+  return PlannedTextStands(Cur, plan.source, plan.holder) && RunAssignmentPlan(plan);
+}
+
+bool TRakuBase::RunAssignmentPlan(const AssignmentPlan& plan) {
   if (plan.join) {
     // Nothing runs while the terms are read: the plan cannot be dropped.
     if (!NestingFits(plan.join->nesting)) return false;
@@ -283,7 +294,7 @@ bool TRakuBase::RunPlannedAssignment() {
     return true;
   }
   if (plan.byReader) {
-    PlaceTable<AssignmentPlan>::Hold hold(plans);
+    PlaceTable<AssignmentPlan>::Hold hold(assignmentPlans_->byPlace);
     const char* valuePlace = Cur + plan.valueOffset;
     const char* end = Cur + plan.endOffset;
     Cur = end;

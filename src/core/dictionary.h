@@ -60,6 +60,22 @@ class THashNode {
     pendingText_ = kTextWritten;
     ForgetNumber();
   }
+  // Sets the text by copying `value` into the text's own room (a short
+  // result set at every pass needs no new text). `value` may view the text.
+  void AssignValue(std::string_view value) {
+    if (rare_) DropTable();
+    const auto own = reinterpret_cast<std::uintptr_t>(value_.data());
+    const auto from = reinterpret_cast<std::uintptr_t>(value.data());
+    if (value.size() <= value_.capacity() && (from >= own + value_.capacity() || from + value.size() <= own)) {
+      // Room enough and no overlap: the bytes are copied and nothing else.
+      value_.resize(value.size());
+      std::memcpy(value_.data(), value.data(), value.size());
+    } else {
+      value_.assign(value.data(), value.size());
+    }
+    pendingText_ = kTextWritten;
+    ForgetNumber();
+  }
   // Sets the text by swapping it with `value`, which receives the old
   // text's buffer (its contents are of no use to the caller).
   void SwapValue(std::string& value) {
@@ -358,6 +374,7 @@ inline char TypeLetterCharOf(std::string_view info) {
   char c = info.back();
   bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   if (!letter) return '\0';
+  if (info.size() == 1) return c;  // the usual type
   // A trail byte can look like a letter: the letter must start a character.
   // A byte that cannot lead a double-byte character ends one, so the bytes
   // between the last such byte and the letter pair up as lead and trail:

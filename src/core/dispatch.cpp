@@ -395,26 +395,29 @@ void Args::KeepSpareWords(std::vector<std::string>&& words) {
   spare.push_back(std::move(words));
 }
 
-Args::~Args() { KeepSpareWords(std::move(owned_)); }
+Args::~Args() {
+  if (owned_.capacity() != 0) KeepSpareWords(std::move(owned_));
+}
 
 const std::string& Args::Raw(std::size_t i) const {
   static const std::string empty;
   return i < words_.size() ? words_[i] : empty;
 }
 
-void Args::TakeTypeOf(std::string_view info) {
+inline void Args::TakeTypeOf(std::string_view info) {
   if (char c = TypeLetterCharOf(info)) {
     SetTypeLetter(r_.ValueType, c);
-    SetTypeLetter(type_, c);
+    letter_ = c;
   } else {
     r_.ValueType.clear();
     type_.clear();
+    letter_ = '\0';
   }
 }
 
-void Args::TakeNumberType() {
+inline void Args::TakeNumberType() {
   SetTypeLetter(r_.ValueType, 'e');
-  SetTypeLetter(type_, 'e');
+  letter_ = 'e';
 }
 
 const ArgHint* Args::NumberHint(std::size_t i) const {
@@ -444,6 +447,7 @@ std::string Args::Text(std::size_t i) {
   }
   std::string v = r_.EvalValue(Raw(i));
   type_ = r_.ValueType;
+  letter_ = '\0';
   return v;
 }
 
@@ -499,6 +503,12 @@ void TRakuBase::SetResult(std::string value, std::string_view type) {
   }
   ResultWord->Info.assign(type);
   ValueType.assign(type);
+}
+
+void TRakuBase::SetResultText(std::string_view value, char type) {
+  ResultWord->AssignValue(value);
+  SetTypeLetter(ResultWord->Info, type);
+  SetTypeLetter(ValueType, type);
 }
 
 void TRakuBase::SetResultNumber(long double x) { SetResult(NumberText(x), "e"); }

@@ -110,7 +110,7 @@ void TRakuBase::Run() {
       if (Cur == last && RunStack.Count() == lastFrames) Fail(Msg::SystemError);
       last = Cur;
       lastFrames = RunStack.Count();
-      ReadStatementToken();
+      if (!RunKnownPlan()) ReadStatementToken();
       if (HandlerRunning) UpdateHandlerRun();
     } catch (const EProgramEnded&) {
       ArgStack.Clear();

@@ -106,6 +106,10 @@ class PlaceTable {
   }
 
   std::size_t Size() const { return count_; }
+  // Counts every entry dropped from now on (replaced, erased or cleared)
+  // in `*counter`, which outlives the table: a pointer to an entry taken at
+  // one count is alive while the count stays.
+  void CountDropsIn(std::uint64_t* counter) { drops_ = counter; }
 
  private:
   struct Slot {
@@ -136,6 +140,7 @@ class PlaceTable {
   }
 
   void Drop(std::unique_ptr<T> value) {
+    if (drops_) ++*drops_;
     if (holds_ > 0 && value) dropped_.push_back(std::move(value));
   }
 
@@ -144,6 +149,7 @@ class PlaceTable {
   int shift_ = 64;
   std::size_t count_ = 0;
   int holds_ = 0;
+  std::uint64_t* drops_ = nullptr;
   std::vector<std::unique_ptr<T>> dropped_;
 };
 

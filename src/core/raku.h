@@ -23,6 +23,7 @@
 // The commands of the language itself (lang/) also drive the engine:
 // IfStatement, loops, calls, jumps and returns, frames and scopes.
 #pragma once
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -47,6 +48,8 @@ namespace raku {
 // The particle of each slot of an argument pattern such as "?を,?から".
 std::vector<std::string> PatternParticles(const std::string& pattern);
 class AssignmentPlans;
+struct AssignmentPlan;
+struct StatementPlan;
 class TPackedFiles;
 class StatementPlans;
 class IfChainPlans;
@@ -191,6 +194,9 @@ class TRakuBase {
 
   void RegisterAll();
   void SetResult(std::string value, std::string_view type);
+  // The same for a text viewed elsewhere (in a variable, in それ itself),
+  // with a one-letter type.
+  void SetResultText(std::string_view value, char type);
   void SetResultNumber(long double x);
   void SetResultInt(std::int64_t x);
   // The current depth, for the level of new variables.
@@ -333,10 +339,16 @@ class TRakuBase {
   void ReadStatementToken();
   // Runs the statement at Cur from its plan when it is a plain arithmetic
   // assignment (assignment_plan.cpp); false when the reader must read it.
-  bool RunPlannedAssignment();
+  // `atStatementStart`: called where ReadStatementToken runs a statement,
+  // so that the plan may be run from there again (RunKnownPlan).
+  bool RunPlannedAssignment(bool atStatementStart = false);
   // Runs the statement at Cur from its plan when it is argument words and a
   // command (statement_plan.cpp); false when the reader must read it.
   bool RunPlannedStatement();
+  // Runs the statement at Cur from the plan that ran there before, as
+  // ReadStatementToken would run it, without reading or looking it up
+  // again; false when no such plan is known (statement_plan.cpp).
+  bool RunKnownPlan();
   // A statement that opens with the word もし, run as the reader would run
   // it; false when the reader has to read it.
   bool RunIfStatementDirectly();
@@ -511,6 +523,28 @@ class TRakuBase {
   std::vector<const Family*> families_;
   std::shared_ptr<AssignmentPlans> assignmentPlans_;
   std::shared_ptr<StatementPlans> statementPlans_;
+  // The plans that last ran at a few places, by a hash of the place. An
+  // entry serves while neither plan table has dropped an entry since it
+  // was made (the plan it points to is still alive).
+  struct KnownPlan {
+    const char* place = nullptr;
+    const void* plan = nullptr;
+    std::uint64_t drops = 0;
+    bool assignment = false;
+  };
+  static constexpr std::size_t kKnownPlans = 256;
+  std::array<KnownPlan, kKnownPlans> knownPlans_{};
+  std::uint64_t planDrops_ = 0;  // entries the two plan tables dropped
+  void KnowPlan(const char* place, const void* plan, bool assignment);
+  static std::size_t KnownPlanSlot(const char* place) {
+    auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(place));
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 56);
+  }
+  // The run part of the two statement plans, once the plan is found.
+  void RunStatementPlan(const StatementPlan& plan);
+  // False (with nothing changed) when the reader must read the statement.
+  bool RunAssignmentPlan(const AssignmentPlan& plan);
+  bool RunKnownAssignment(const AssignmentPlan& plan);  // when its text stands
   std::shared_ptr<IfChainPlans> ifChainPlans_;
   std::shared_ptr<BlockPlans> blockPlans_;
   std::shared_ptr<WholeRoutines> wholeRoutines_;

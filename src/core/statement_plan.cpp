@@ -240,7 +240,10 @@ void PrepareBinding(TRakuBase& r, StatementPlan& plan) {
 bool TRakuBase::RunPlannedStatement() {
   if (!PlanCacheEnabled() || !ArgStack.Empty() || LooseBinding || LineStop || StepBudget != 0 || HandlerRunning)
     return false;
-  if (!statementPlans_) statementPlans_ = std::make_shared<StatementPlans>();
+  if (!statementPlans_) {
+    statementPlans_ = std::make_shared<StatementPlans>();
+    statementPlans_->byPlace.CountDropsIn(&planDrops_);
+  }
   auto& plans = statementPlans_->byPlace;
   StatementPlan* found = plans.Find(Cur);
   if (found && found->usable && !PlannedTextStands(Cur, found->source, found->holder)) found = nullptr;
@@ -261,10 +264,14 @@ bool TRakuBase::RunPlannedStatement() {
     found = &plans.Put(Cur, std::move(plan));
   }
   // The reader would go on to the assignment plans, with nothing done on the way.
-  if (!found->usable) return found->assignment && RunPlannedAssignment();
-  PlaceTable<StatementPlan>::Hold hold(plans);
-  const StatementPlan& plan = *found;
+  if (!found->usable) return found->assignment && RunPlannedAssignment(true);
+  KnowPlan(Cur, found, false);
+  RunStatementPlan(*found);
+  return true;
+}
 
+void TRakuBase::RunStatementPlan(const StatementPlan& plan) {
+  PlaceTable<StatementPlan>::Hold hold(statementPlans_->byPlace);
   const char* start = Cur;
   const std::size_t count = plan.tokens.size();
   const std::string& commandWord = plan.tokens.back().text;  // never a literal
@@ -327,6 +334,32 @@ bool TRakuBase::RunPlannedStatement() {
     ExecuteStatement();
   }
   if (plan.end == StatementPlan::End::Break && Cur == atEnd) PassKeptLineBreak(plan.lineBreak, Cur, LineNo);
+}
+
+void TRakuBase::KnowPlan(const char* place, const void* plan, bool assignment) {
+  // ReadStatementToken tries もし before any plan: a plan found there is
+  // left to it.
+  if (place[0] == '\x82' && place[1] == '\xE0') return;
+  KnownPlan& known = knownPlans_[KnownPlanSlot(place)];
+  known.place = place;
+  known.plan = plan;
+  known.drops = planDrops_;
+  known.assignment = assignment;
+}
+
+bool TRakuBase::RunKnownPlan() {
+  const KnownPlan& known = knownPlans_[KnownPlanSlot(Cur)];
+  if (known.place != Cur) return false;
+  // What ReadStatementToken and RunPlannedStatement ask before a plan runs.
+  if (!PlanCacheEnabled() || !ArgStack.Empty() || LooseBinding || LineStop || StepBudget != 0 || HandlerRunning ||
+      known.drops != planDrops_)
+    return false;
+  if (known.assignment) {
+    return RunKnownAssignment(*static_cast<const AssignmentPlan*>(known.plan));
+  }
+  const auto& plan = *static_cast<const StatementPlan*>(known.plan);
+  if (!PlannedTextStands(Cur, plan.source, plan.holder)) return false;
+  RunStatementPlan(plan);
   return true;
 }
 

@@ -54,7 +54,7 @@ std::string_view Paragraph(std::string_view text, std::int64_t n) {
 void CmdParagraph(TRakuBase& r, Args& a) {
   std::string text = a.Text(0);
   std::int64_t n = IntArg(a, 1, -1);
-  r.SetResult(std::string(Paragraph(text, n)), "s");
+  r.SetResultText(Paragraph(text, n), 's');
 }
 
 void CmdCutLeft(TRakuBase& r, Args& a) {

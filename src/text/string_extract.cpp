@@ -22,7 +22,7 @@ void CmdMid(TRakuBase& r, Args& a) {
   if (!plainCounts) text = a.Text(0);
   std::int64_t from = IntArg(a, 1, 0);
   std::int64_t count = IntArg(a, 2, 0);
-  r.SetResult(std::string(CharMid(plainCounts ? a.TextRef(0) : text, from, count)), "s");
+  r.SetResultText(CharMid(plainCounts ? a.TextRef(0) : text, from, count), 's');
 }
 
 // Bytes from..from+count-1 (1-based); a from below 1 counts as 1. Byte access
@@ -39,12 +39,12 @@ void CmdMidB(TRakuBase& r, Args& a) {
 
 void CmdLeft(TRakuBase& r, Args& a) {
   std::string text = a.Text(0);
-  r.SetResult(std::string(CharLeft(text, a.Int(1))), "s");
+  r.SetResultText(CharLeft(text, a.Int(1)), 's');
 }
 
 void CmdRight(TRakuBase& r, Args& a) {
   std::string text = a.Text(0);
-  r.SetResult(std::string(CharRight(text, a.Int(1))), "s");
+  r.SetResultText(CharRight(text, a.Int(1)), 's');
 }
 
 void CmdDeleteLeft(TRakuBase& r, Args& a) {
