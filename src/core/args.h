@@ -8,22 +8,23 @@
 #include <string_view>
 #include <vector>
 
+#include "core/arg_hint.h"
+#include "core/dictionary.h"
+
 namespace raku {
 
 class TRakuBase;
-class THashNode;
-struct ArgHint;
 
 class Args {
  public:
   // `hints`, when given, holds one entry per word: what a statement's plan
   // already knows about the word's form.
-  Args(TRakuBase& r, std::vector<std::string> words, bool omitted, const ArgHint* hints = nullptr)
-      : r_(r), owned_(std::move(words)), words_(owned_), omitted_(omitted), hints_(hints) {}
+  Args(TRakuBase& r, std::vector<std::string> words, bool omitted, const ArgHint* hints = nullptr);
   // The words of a statement's plan, read in place: they outlive the call.
-  Args(TRakuBase& r, const std::vector<std::string>* planned, bool omitted, const ArgHint* hints)
-      : r_(r), words_(*planned), omitted_(omitted), hints_(hints) {}
-  ~Args();
+  Args(TRakuBase& r, const std::vector<std::string>* planned, bool omitted, const ArgHint* hints);
+  ~Args() {
+    if (owned_.capacity() != 0) KeepSpareWords(std::move(owned_));
+  }
   Args(const Args&) = delete;
   Args& operator=(const Args&) = delete;
 
@@ -45,10 +46,17 @@ class Args {
   std::string Text(std::size_t i);
   // Text(i) by reference, without a copy of a variable's text: valid until
   // the next reading of an argument or anything else that may run code.
-  const std::string& TextRef(std::size_t i);
+  const std::string& TextRef(std::size_t i) {
+    if (THashNode* n = HintedVariable(i)) {
+      TakeTypeOf(n->Info);
+      return n->Value();
+    }
+    kept_ = Text(i);
+    return kept_;
+  }
   // Reading slot i runs no code and reports nothing: a number literal, or a
   // name that names a variable now.
-  bool ReadsPlainly(std::size_t i);
+  bool ReadsPlainly(std::size_t i) { return NumberHint(i) || HintedVariable(i); }
   long double Number(std::size_t i);
   // Truncated toward zero.
   std::int64_t Int(std::size_t i);
@@ -57,7 +65,18 @@ class Args {
   // digits: that number, the types set as Text would set them. Its text
   // would be just those digits, so a handler reading a number need not
   // write and read them.
-  std::optional<std::int64_t> KnownWholeNumber(std::size_t i);
+  std::optional<std::int64_t> KnownWholeNumber(std::size_t i) {
+    if (const ArgHint* hint = NumberHint(i)) {
+      if (!hint->wholeKnown) return std::nullopt;
+      TakeNumberType();
+      return hint->whole;
+    }
+    THashNode* n = HintedVariable(i);
+    std::int64_t whole;
+    if (!n || !n->KeptWholeNumber(whole)) return std::nullopt;
+    TakeTypeOf(n->Info);
+    return whole;
+  }
   const std::string& Type() const {
     if (letter_) {
       type_.assign(1, letter_);
@@ -73,17 +92,42 @@ class Args {
 
  private:
   // Sets the value's type, and Type(), to the type letter of `info`.
-  void TakeTypeOf(std::string_view info);
-  void TakeNumberType();
+  void TakeTypeOf(std::string_view info) {
+    if (char c = TypeLetterCharOf(info)) {
+      SetTypeLetter(valueType_, c);
+      letter_ = c;
+    } else {
+      valueType_.clear();
+      type_.clear();
+      letter_ = '\0';
+    }
+  }
+  void TakeNumberType() {
+    SetTypeLetter(valueType_, 'e');
+    letter_ = 'e';
+  }
   // Slot i's hint when the plan knows its word as a number literal, or as
   // one plain name; null otherwise.
-  const ArgHint* NumberHint(std::size_t i) const;
-  const ArgHint* NameHint(std::size_t i) const;
+  const ArgHint* NumberHint(std::size_t i) const {
+    return hints_ && i < words_.size() && hints_[i].form == ArgHint::Number ? &hints_[i] : nullptr;
+  }
+  const ArgHint* NameHint(std::size_t i) const {
+    return hints_ && i < words_.size() && hints_[i].form == ArgHint::Name ? &hints_[i] : nullptr;
+  }
   // The variable slot i's word names now, when the plan knows the word as
   // one plain name; null otherwise.
-  THashNode* HintedVariable(std::size_t i);
+  THashNode* HintedVariable(std::size_t i) {
+    const ArgHint* hint = NameHint(i);
+    if (!hint) return nullptr;
+    THashNode* n = dictionary_.FindRemembered(hint->lookup, words_[i], false);
+    return n && n->Kind == KindVariable ? n : nullptr;
+  }
 
   TRakuBase& r_;
+  // The interpreter's words and the type of the value read last (its
+  // ValueType), which every read sets.
+  THashRaku& dictionary_;
+  std::string& valueType_;
   std::vector<std::string> owned_;
   const std::vector<std::string>& words_;
   bool omitted_;

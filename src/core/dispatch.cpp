@@ -350,12 +350,6 @@ void TRakuBase::CallHandler(const CommandDef& def, std::vector<std::string> word
   RunHandler(def, args);
 }
 
-void TRakuBase::CallHandlerOnPlan(const CommandDef& def, const std::vector<std::string>& words, bool omitted,
-                                  const ArgHint* hints) {
-  Args args(*this, &words, omitted, hints);
-  RunHandler(def, args);
-}
-
 void TRakuBase::RunHandler(const CommandDef& def, Args& args) {
   try {
     Handler handler = def.handler ? def.handler : LoadModuleHandler(def);
@@ -395,44 +389,9 @@ void Args::KeepSpareWords(std::vector<std::string>&& words) {
   spare.push_back(std::move(words));
 }
 
-Args::~Args() {
-  if (owned_.capacity() != 0) KeepSpareWords(std::move(owned_));
-}
-
 const std::string& Args::Raw(std::size_t i) const {
   static const std::string empty;
   return i < words_.size() ? words_[i] : empty;
-}
-
-inline void Args::TakeTypeOf(std::string_view info) {
-  if (char c = TypeLetterCharOf(info)) {
-    SetTypeLetter(r_.ValueType, c);
-    letter_ = c;
-  } else {
-    r_.ValueType.clear();
-    type_.clear();
-    letter_ = '\0';
-  }
-}
-
-inline void Args::TakeNumberType() {
-  SetTypeLetter(r_.ValueType, 'e');
-  letter_ = 'e';
-}
-
-const ArgHint* Args::NumberHint(std::size_t i) const {
-  return hints_ && i < words_.size() && hints_[i].form == ArgHint::Number ? &hints_[i] : nullptr;
-}
-
-const ArgHint* Args::NameHint(std::size_t i) const {
-  return hints_ && i < words_.size() && hints_[i].form == ArgHint::Name ? &hints_[i] : nullptr;
-}
-
-THashNode* Args::HintedVariable(std::size_t i) {
-  const ArgHint* hint = NameHint(i);
-  if (!hint) return nullptr;
-  THashNode* n = r_.Words.FindRemembered(hint->lookup, words_[i], false);
-  return n && n->Kind == KindVariable ? n : nullptr;
 }
 
 std::string Args::Text(std::size_t i) {
@@ -446,38 +405,14 @@ std::string Args::Text(std::size_t i) {
     return n->Value();
   }
   std::string v = r_.EvalValue(Raw(i));
-  type_ = r_.ValueType;
+  type_ = valueType_;
   letter_ = '\0';
   return v;
 }
 
-const std::string& Args::TextRef(std::size_t i) {
-  if (THashNode* n = HintedVariable(i)) {
-    TakeTypeOf(n->Info);
-    return n->Value();
-  }
-  kept_ = Text(i);
-  return kept_;
-}
-
-bool Args::ReadsPlainly(std::size_t i) { return NumberHint(i) || HintedVariable(i); }
-
 THashNode* Args::FindNamed(std::size_t i) {
-  if (const ArgHint* hint = NameHint(i)) return r_.Words.FindRemembered(hint->lookup, words_[i], false);
-  return r_.Words.FindAny(Raw(i), false);
-}
-
-std::optional<std::int64_t> Args::KnownWholeNumber(std::size_t i) {
-  if (const ArgHint* hint = NumberHint(i)) {
-    if (!hint->wholeKnown) return std::nullopt;
-    TakeNumberType();
-    return hint->whole;
-  }
-  THashNode* n = HintedVariable(i);
-  std::int64_t whole;
-  if (!n || !n->KeptWholeNumber(whole)) return std::nullopt;
-  TakeTypeOf(n->Info);
-  return whole;
+  if (const ArgHint* hint = NameHint(i)) return dictionary_.FindRemembered(hint->lookup, words_[i], false);
+  return dictionary_.FindAny(Raw(i), false);
 }
 
 long double Args::Number(std::size_t i) {

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "base/csvdb.h"
+#include "core/args.h"
 #include "core/dictionary.h"
 #include "core/engine.h"
 #include "core/errors.h"
@@ -418,9 +419,8 @@ class TRakuBase {
   // Runs a command's handler on its bound words; its failure names the command.
   Handler LoadModuleHandler(const CommandDef& def);
   void CallHandler(const CommandDef& def, std::vector<std::string> words, bool omitted, const ArgHint* hints = nullptr);
-  // The same with the bound words of a statement's plan, which outlive the call.
-  void CallHandlerOnPlan(const CommandDef& def, const std::vector<std::string>& words, bool omitted,
-                         const ArgHint* hints);
+  // The same on arguments built by the caller (a statement's plan binds
+  // its own words, which outlive the call).
   void RunHandler(const CommandDef& def, Args& args);
   // A statement whose command left words unbound is an error on its line.
   void FailOnLeftovers(const std::string& word, const char* statementPos);
@@ -563,5 +563,19 @@ class TRakuBase {
   std::string ReadConcatChain(const char*& p);
   std::string ReadParticle(const char*& p);
 };
+
+// Built for every command a statement runs: inline, with the interpreter
+// complete here.
+inline Args::Args(TRakuBase& r, std::vector<std::string> words, bool omitted, const ArgHint* hints)
+    : r_(r),
+      dictionary_(r.Words),
+      valueType_(r.ValueType),
+      owned_(std::move(words)),
+      words_(owned_),
+      omitted_(omitted),
+      hints_(hints) {}
+
+inline Args::Args(TRakuBase& r, const std::vector<std::string>* planned, bool omitted, const ArgHint* hints)
+    : r_(r), dictionary_(r.Words), valueType_(r.ValueType), words_(*planned), omitted_(omitted), hints_(hints) {}
 
 }  // namespace raku

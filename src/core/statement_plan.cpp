@@ -304,7 +304,8 @@ void TRakuBase::RunStatementPlan(const StatementPlan& plan) {
       ArgOmitted = plan.omitted;
       if (!plan.literalSlot) {
         // Every word is the plan's own: the handler reads them in place.
-        CallHandlerOnPlan(Commands[id], plan.slotText, plan.omitted, plan.slotHints.data());
+        Args args(*this, &plan.slotText, plan.omitted, plan.slotHints.data());
+        RunHandler(Commands[id], args);
       } else {
         const std::size_t n = plan.slotToken.size();
         std::vector<std::string> bound = Args::SpareWords();

@@ -8,11 +8,7 @@
 
 namespace raku {
 
-std::int64_t IntArg(Args& a, std::size_t i, std::int64_t fallback) {
-  // A counter's digits read back strictly as the number itself.
-  if (auto known = a.KnownWholeNumber(i)) return *known;
-  return IntOfText(a.Text(i), fallback);
-}
+std::int64_t IntArgOfText(Args& a, std::size_t i, std::int64_t fallback) { return IntOfText(a.Text(i), fallback); }
 
 std::int64_t IntOfText(std::string_view text, std::int64_t fallback) {
   std::string_view s = TrimBlank(text);

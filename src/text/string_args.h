@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/args.h"
+
 namespace raku {
 
-class Args;
 class TRakuBase;
 class THashNode;
 
@@ -15,7 +16,12 @@ class THashNode;
 // else (fractions, words, full-width digits) gives `fallback`.
 std::int64_t IntOfText(std::string_view text, std::int64_t fallback);
 // Argument i evaluated and read as above.
-std::int64_t IntArg(Args& a, std::size_t i, std::int64_t fallback);
+std::int64_t IntArgOfText(Args& a, std::size_t i, std::int64_t fallback);
+inline std::int64_t IntArg(Args& a, std::size_t i, std::int64_t fallback) {
+  // A counter's digits read back strictly as the number itself.
+  if (auto known = a.KnownWholeNumber(i)) return *known;
+  return IntArgOfText(a, i, fallback);
+}
 // Argument i as the name of a word: as written, quotes around it removed.
 std::string NameArg(const Args& a, std::size_t i);
 // Sets the value of それ and leaves its type letter as it was.
