@@ -52,6 +52,7 @@ const std::string& THashNode::Args() const { return rare_ ? rare_->args : kNoArg
 
 void THashNode::SetArgs(std::string args) {
   if (args.empty() && !rare_) return;
+  ++argsChanges_;
   MakeRare().args = std::move(args);
 }
 
@@ -272,7 +273,7 @@ int THash::Add(std::unique_ptr<THashNode> node) {
     // The new word takes the old one's place. The node object itself is
     // reused so that references the engine keeps to a word by its name
     // ("それ", "回数"...) stay valid.
-    *old = std::move(*node);
+    old->TakeOver(std::move(*node));
     NameChanged(old->Name);
     return count_;
   }
@@ -458,7 +459,7 @@ int THashRaku::AddLocal(std::unique_ptr<THashNode> node) {
   for (auto& old : scope.words) {
     if (old->Name == node->Name) {
       // Declared again in the same scope: the word is replaced in place.
-      *old = std::move(*node);
+      old->TakeOver(std::move(*node));
       return static_cast<int>(scope.words.size());
     }
   }

@@ -66,10 +66,16 @@ class THashNode {
     if (rare_) DropTable();
     const auto own = reinterpret_cast<std::uintptr_t>(value_.data());
     const auto from = reinterpret_cast<std::uintptr_t>(value.data());
-    if (value.size() <= value_.capacity() && (from >= own + value_.capacity() || from + value.size() <= own)) {
-      // Room enough and no overlap: the bytes are copied and nothing else.
+    if (value.size() <= value_.size() && (from >= own + value_.capacity() || from + value.size() <= own)) {
+      // No longer and no overlap: the bytes are copied and nothing else.
       value_.resize(value.size());
-      std::memcpy(value_.data(), value.data(), value.size());
+      char* to = value_.data();
+      if (value.size() <= 16) {
+        // A character or a few: a call of memcpy costs more than the copy.
+        for (std::size_t i = 0; i < value.size(); ++i) to[i] = value[i];
+      } else {
+        std::memcpy(to, value.data(), value.size());
+      }
     } else {
       value_.assign(value.data(), value.size());
     }
@@ -142,6 +148,15 @@ class THashNode {
 
   // Command: its argument pattern. Label: its parameter list. Otherwise empty.
   const std::string& Args() const;
+  // Counts every change of any word's Args (SetArgs, a word moved onto
+  // another): a check of a word's Args made at one count holds while the
+  // count stays.
+  static std::uint64_t ArgsChanges() { return argsChanges_; }
+  // Becomes `other` (a word declared again takes the old one's place).
+  void TakeOver(THashNode&& other) {
+    ++argsChanges_;
+    *this = std::move(other);
+  }
   void SetArgs(std::string args);
   // Label: where its body begins in a preprocessed text.
   const char* Body() const { return rare_ ? rare_->body : nullptr; }
@@ -203,6 +218,7 @@ class THashNode {
   void SetNumber(long double x) const { std::memcpy(number_, &x, sizeof x); }
   mutable unsigned char number_[sizeof(long double)] = {};
   mutable std::unique_ptr<Rare> rare_;
+  inline static std::uint64_t argsChanges_ = 0;
   mutable std::string value_;
   mutable std::int64_t whole_ = 0;
 };

@@ -440,25 +440,9 @@ void TRakuBase::SetResult(std::string value, std::string_view type) {
   ValueType.assign(type);
 }
 
-void TRakuBase::SetResultText(std::string_view value, char type) {
-  ResultWord->AssignValue(value);
-  SetTypeLetter(ResultWord->Info, type);
-  SetTypeLetter(ValueType, type);
-}
-
 void TRakuBase::SetResultNumber(long double x) { SetResult(NumberText(x), "e"); }
 
-void TRakuBase::SetResultInt(std::int64_t x) {
-  // Below 10^15 the digits are the number's own text: kept unwritten.
-  constexpr std::int64_t kExact = 999999999999999;
-  if (x < -kExact || x > kExact) {
-    SetResult(IntText(x), "e");
-    return;
-  }
-  ResultWord->SetWholeNumber(x);
-  SetTypeLetter(ResultWord->Info, 'e');
-  SetTypeLetter(ValueType, 'e');
-}
+void TRakuBase::SetResultLongInt(std::int64_t x) { SetResult(IntText(x), "e"); }
 
 // ---- assignment
 

@@ -86,7 +86,8 @@ void TRakuBase::Run() {
       }
       if (*Cur == '\0') {
         if (RunStack.Count() == 0) break;
-        CheckRunControl();
+        // The next pass of a loop, most often.
+        if (!RepeatLoopInPlace()) CheckRunControl();
         last = nullptr;
         if (Cur && *Cur) {
           if (HandlerRunning) UpdateHandlerRun();
@@ -98,7 +99,7 @@ void TRakuBase::Run() {
             stop = true;
             break;
           }
-          CheckRunControl();
+          if (!RepeatLoopInPlace()) CheckRunControl();
         }
         if (stop || !Cur) break;
         if (HandlerRunning) UpdateHandlerRun();
@@ -257,7 +258,7 @@ void TRakuBase::RunNested(const char* pos) {
 // The next pass of a counting loop: its frame stays where it is (no script
 // code runs while the counter moves on). False when the frame is not a
 // counting loop with a pass to go.
-bool TRakuBase::RepeatLoopInPlace() {
+inline bool TRakuBase::RepeatLoopInPlace() {
   TRunControl* f = RunStack.Top();
   if (!f) return false;
   switch (f->Kind) {
@@ -299,7 +300,7 @@ void TRakuBase::CountPass(std::int64_t pass) {
 }
 
 // A whole number of fewer than 16 digits reads back from its text as itself.
-void TRakuBase::SetCountText(THashNode* v, std::int64_t count) {
+inline void TRakuBase::SetCountText(THashNode* v, std::int64_t count) {
   constexpr std::int64_t kExact = 999999999999999;
   if (count >= -kExact && count <= kExact)
     v->SetWholeNumber(count);

@@ -197,9 +197,21 @@ class TRakuBase {
   void SetResult(std::string value, std::string_view type);
   // The same for a text viewed elsewhere (in a variable, in それ itself),
   // with a one-letter type.
-  void SetResultText(std::string_view value, char type);
+  void SetResultText(std::string_view value, char type) {
+    ResultWord->AssignValue(value);
+    SetTypeLetter(ResultWord->Info, type);
+    SetTypeLetter(ValueType, type);
+  }
   void SetResultNumber(long double x);
-  void SetResultInt(std::int64_t x);
+  void SetResultInt(std::int64_t x) {
+    // Below 10^15 the digits are the number's own text: kept unwritten.
+    constexpr std::int64_t kExact = 999999999999999;
+    if (x < -kExact || x > kExact) return SetResultLongInt(x);
+    ResultWord->SetWholeNumber(x);
+    SetTypeLetter(ResultWord->Info, 'e');
+    SetTypeLetter(ValueType, 'e');
+  }
+  void SetResultLongInt(std::int64_t x);  // beyond 15 digits, as its text
   // The current depth, for the level of new variables.
   int Depth() const { return static_cast<int>(RunStack.Count()); }
 
@@ -542,6 +554,7 @@ class TRakuBase {
   }
   // The run part of the two statement plans, once the plan is found.
   void RunStatementPlan(const StatementPlan& plan);
+  bool PlannedCommandStands(const StatementPlan& plan);
   // False (with nothing changed) when the reader must read the statement.
   bool RunAssignmentPlan(const AssignmentPlan& plan);
   bool RunKnownAssignment(const AssignmentPlan& plan);  // when its text stands

@@ -58,6 +58,9 @@ struct StatementPlan {
   bool anyLiteral = false;
   bool literalSlot = false;  // a literal fills a slot
   mutable THashRaku::Remembered commandLookup;
+  // When the bound word's Args was last found to be its command's pattern.
+  mutable std::uint64_t argsCheckedAt = ~std::uint64_t{0};
+  mutable const THashNode* argsCheckedNode = nullptr;
 };
 
 class StatementPlans {
@@ -235,6 +238,17 @@ void PrepareBinding(TRakuBase& r, StatementPlan& plan) {
   plan.commandId = id;
 }
 
+// The word's argument pattern is still its command's; checked again only
+// after some word's Args changed.
+bool ArgsStand(const StatementPlan& plan, const THashNode& node, const CommandDef& def) {
+  const std::uint64_t changes = THashNode::ArgsChanges();
+  if (plan.argsCheckedAt == changes && plan.argsCheckedNode == &node) return true;
+  if (node.Args() != def.pattern) return false;
+  plan.argsCheckedAt = changes;
+  plan.argsCheckedNode = &node;
+  return true;
+}
+
 }  // namespace
 
 bool TRakuBase::RunPlannedStatement() {
@@ -270,9 +284,28 @@ bool TRakuBase::RunPlannedStatement() {
   return true;
 }
 
+// Whether the word the plan bound still names the command it named.
+bool TRakuBase::PlannedCommandStands(const StatementPlan& plan) {
+  THashNode* node = Words.FindRemembered(plan.commandLookup, plan.tokens.back().text, true);
+  const int id = plan.commandId;
+  return node == plan.command && node->Kind == KindCommand && node->Tag == id && Commands[id].Callable() &&
+         ArgsStand(plan, *node, Commands[id]);
+}
+
 void TRakuBase::RunStatementPlan(const StatementPlan& plan) {
   PlaceTable<StatementPlan>::Hold hold(statementPlans_->byPlace);
   const char* start = Cur;
+  if (!plan.anyLiteral && plan.command && PlannedCommandStands(plan)) {
+    // Every word is the plan's own: the handler reads them in place.
+    Cur = start + plan.endOffset;
+    const char* atEnd = Cur;
+    ArgOmitted = plan.omitted;
+    Args args(*this, &plan.slotText, plan.omitted, plan.slotHints.data());
+    RunHandler(Commands[plan.commandId], args);
+    FailOnLeftovers(plan.tokens.back().text, atEnd);
+    if (plan.end == StatementPlan::End::Break && Cur == atEnd) PassKeptLineBreak(plan.lineBreak, Cur, LineNo);
+    return;
+  }
   const std::size_t count = plan.tokens.size();
   const std::string& commandWord = plan.tokens.back().text;  // never a literal
   // The words as the reader pushes them: a literal is expanded where the
@@ -297,10 +330,8 @@ void TRakuBase::RunStatementPlan(const StatementPlan& plan) {
 
   bool ran = false;
   if (plan.command) {
-    THashNode* node = Words.FindRemembered(plan.commandLookup, commandWord, true);
     int id = plan.commandId;
-    if (node == plan.command && node->Kind == KindCommand && node->Tag == id && Commands[id].Callable() &&
-        node->Args() == Commands[id].pattern) {
+    if (PlannedCommandStands(plan)) {
       ArgOmitted = plan.omitted;
       if (!plan.literalSlot) {
         // Every word is the plan's own: the handler reads them in place.

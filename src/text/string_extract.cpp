@@ -15,6 +15,14 @@ namespace raku {
 namespace {
 
 void CmdMid(TRakuBase& r, Args& a) {
+  // Counts read as whole numbers without running anything (digits, a
+  // counter): the text is read last, in place.
+  if (auto from = a.KnownWholeNumber(1)) {
+    if (auto count = a.KnownWholeNumber(2)) {
+      r.SetResultText(CharMid(a.TextRef(0), *from, *count), 's');
+      return;
+    }
+  }
   // The text is read first; when reading the counts runs nothing (plain
   // words), it is read last instead, in place.
   const bool plainCounts = a.ReadsPlainly(1) && a.ReadsPlainly(2);
