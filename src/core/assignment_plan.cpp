@@ -258,12 +258,8 @@ bool TRakuBase::RunPlannedAssignment(bool atStatementStart) {
     found = &plans.Put(Cur, std::move(made));
   }
   if (!found->usable) return false;
-  if (atStatementStart) KnowPlan(Cur, found, true);
+  if (atStatementStart) KnowPlan(Cur, found, true, found->source, found->holder);
   return RunAssignmentPlan(*found);
-}
-
-bool TRakuBase::RunKnownAssignment(const AssignmentPlan& plan) {
-  return PlannedTextStands(Cur, plan.source, plan.holder) && RunAssignmentPlan(plan);
 }
 
 bool TRakuBase::RunAssignmentPlan(const AssignmentPlan& plan) {

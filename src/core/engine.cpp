@@ -134,6 +134,19 @@ void TRakuBase::Run() {
   if (HandlerRunning && RunStack.LevelCount() <= HandlerLevel) HandlerRunning = false;
 }
 
+// (Before the reader: see ReadStatementToken.)
+inline bool TRakuBase::RunKnownPlan() {
+  const KnownPlan& known = knownPlans_[KnownPlanSlot(Cur)];
+  if (known.place != Cur) return false;
+  // What ReadStatementToken and RunPlannedStatement ask before a plan runs.
+  if (!PlanCacheEnabled() || !ArgStack.Empty() || LooseBinding || LineStop || StepBudget != 0 || HandlerRunning ||
+      known.drops != planDrops_ || !PlannedTextStands(Cur, *known.source, *known.holder))
+    return false;
+  if (known.assignment) return RunAssignmentPlan(*static_cast<const AssignmentPlan*>(known.plan));
+  RunStatementPlan(*static_cast<const StatementPlan*>(known.plan));
+  return true;
+}
+
 // After an error the loop goes on with the next statement: the words of the
 // failed statement are dropped, and a position that did not advance is moved
 // past the failed statement so that the same error does not repeat forever.

@@ -541,23 +541,27 @@ class TRakuBase {
   struct KnownPlan {
     const char* place = nullptr;
     const void* plan = nullptr;
+    // The plan's text and the text that held it (see PlannedTextStands).
+    const std::string* source = nullptr;
+    const std::weak_ptr<const std::string>* holder = nullptr;
     std::uint64_t drops = 0;
     bool assignment = false;
   };
   static constexpr std::size_t kKnownPlans = 256;
   std::array<KnownPlan, kKnownPlans> knownPlans_{};
   std::uint64_t planDrops_ = 0;  // entries the two plan tables dropped
-  void KnowPlan(const char* place, const void* plan, bool assignment);
+  void KnowPlan(const char* place, const void* plan, bool assignment, const std::string& source,
+                const std::weak_ptr<const std::string>& holder);
   static std::size_t KnownPlanSlot(const char* place) {
     auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(place));
     return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 56);
   }
   // The run part of the two statement plans, once the plan is found.
   void RunStatementPlan(const StatementPlan& plan);
+  void RunStatementPlanByWords(const StatementPlan& plan);
   bool PlannedCommandStands(const StatementPlan& plan);
   // False (with nothing changed) when the reader must read the statement.
   bool RunAssignmentPlan(const AssignmentPlan& plan);
-  bool RunKnownAssignment(const AssignmentPlan& plan);  // when its text stands
   std::shared_ptr<IfChainPlans> ifChainPlans_;
   std::shared_ptr<BlockPlans> blockPlans_;
   std::shared_ptr<WholeRoutines> wholeRoutines_;

@@ -279,7 +279,7 @@ bool TRakuBase::RunPlannedStatement() {
   }
   // The reader would go on to the assignment plans, with nothing done on the way.
   if (!found->usable) return found->assignment && RunPlannedAssignment(true);
-  KnowPlan(Cur, found, false);
+  KnowPlan(Cur, found, false, found->source, found->holder);
   RunStatementPlan(*found);
   return true;
 }
@@ -293,19 +293,26 @@ bool TRakuBase::PlannedCommandStands(const StatementPlan& plan) {
 }
 
 void TRakuBase::RunStatementPlan(const StatementPlan& plan) {
-  PlaceTable<StatementPlan>::Hold hold(statementPlans_->byPlace);
-  const char* start = Cur;
-  if (!plan.anyLiteral && plan.command && PlannedCommandStands(plan)) {
-    // Every word is the plan's own: the handler reads them in place.
-    Cur = start + plan.endOffset;
-    const char* atEnd = Cur;
-    ArgOmitted = plan.omitted;
-    Args args(*this, &plan.slotText, plan.omitted, plan.slotHints.data());
-    RunHandler(Commands[plan.commandId], args);
-    FailOnLeftovers(plan.tokens.back().text, atEnd);
-    if (plan.end == StatementPlan::End::Break && Cur == atEnd) PassKeptLineBreak(plan.lineBreak, Cur, LineNo);
+  if (plan.anyLiteral || !plan.command || !PlannedCommandStands(plan)) {
+    RunStatementPlanByWords(plan);
     return;
   }
+  // Every word is the plan's own: the handler reads them in place.
+  PlaceTable<StatementPlan>::Hold hold(statementPlans_->byPlace);
+  Cur += plan.endOffset;
+  const char* atEnd = Cur;
+  ArgOmitted = plan.omitted;
+  Args args(*this, &plan.slotText, plan.omitted, plan.slotHints.data());
+  RunHandler(Commands[plan.commandId], args);
+  FailOnLeftovers(plan.tokens.back().text, atEnd);
+  if (plan.end == StatementPlan::End::Break && Cur == atEnd) PassKeptLineBreak(plan.lineBreak, Cur, LineNo);
+}
+
+// The words as the reader pushes them, literals expanded, then the command
+// the plan bound, or the reader's own ending of the statement.
+void TRakuBase::RunStatementPlanByWords(const StatementPlan& plan) {
+  PlaceTable<StatementPlan>::Hold hold(statementPlans_->byPlace);
+  const char* start = Cur;
   const std::size_t count = plan.tokens.size();
   const std::string& commandWord = plan.tokens.back().text;  // never a literal
   // The words as the reader pushes them: a literal is expanded where the
@@ -368,31 +375,19 @@ void TRakuBase::RunStatementPlan(const StatementPlan& plan) {
   if (plan.end == StatementPlan::End::Break && Cur == atEnd) PassKeptLineBreak(plan.lineBreak, Cur, LineNo);
 }
 
-void TRakuBase::KnowPlan(const char* place, const void* plan, bool assignment) {
+void TRakuBase::KnowPlan(const char* place, const void* plan, bool assignment, const std::string& source,
+                         const std::weak_ptr<const std::string>& holder) {
   // ReadStatementToken tries もし before any plan: a plan found there is
   // left to it.
   if (place[0] == '\x82' && place[1] == '\xE0') return;
   KnownPlan& known = knownPlans_[KnownPlanSlot(place)];
   known.place = place;
   known.plan = plan;
+  known.source = &source;
+  known.holder = &holder;
   known.drops = planDrops_;
   known.assignment = assignment;
 }
 
-bool TRakuBase::RunKnownPlan() {
-  const KnownPlan& known = knownPlans_[KnownPlanSlot(Cur)];
-  if (known.place != Cur) return false;
-  // What ReadStatementToken and RunPlannedStatement ask before a plan runs.
-  if (!PlanCacheEnabled() || !ArgStack.Empty() || LooseBinding || LineStop || StepBudget != 0 || HandlerRunning ||
-      known.drops != planDrops_)
-    return false;
-  if (known.assignment) {
-    return RunKnownAssignment(*static_cast<const AssignmentPlan*>(known.plan));
-  }
-  const auto& plan = *static_cast<const StatementPlan*>(known.plan);
-  if (!PlannedTextStands(Cur, plan.source, plan.holder)) return false;
-  RunStatementPlan(plan);
-  return true;
-}
 
 }  // namespace raku

@@ -29,11 +29,21 @@ void CmdIf(TRakuBase& r, Args&) { r.IfStatement(); }
 
 void CmdSwitch(TRakuBase& r, Args& a) { r.SwitchValue = a.Text(0); }
 
+// A loop bound: the whole text read as a number. A whole number kept as
+// such (digits, a counter) is that number without reading its digits.
+bool LoopBound(Args& a, std::size_t i, long double& out) {
+  if (auto whole = a.KnownWholeNumber(i)) {
+    out = static_cast<long double>(*whole);
+    return true;
+  }
+  return StrictFloat(a.Text(i), out);
+}
+
 void CmdFor(TRakuBase& r, Args& a) {
   static const std::string& kName = Sj("繰り返す");
   long double end, start;
-  if (!StrictFloat(a.Text(2), end)) Fail(Msg::NeedNumber, {kName});
-  if (!StrictFloat(a.Text(1), start)) Fail(Msg::NeedNumber, {kName});
+  if (!LoopBound(a, 2, end)) Fail(Msg::NeedNumber, {kName});
+  if (!LoopBound(a, 1, start)) Fail(Msg::NeedNumber, {kName});
   long long e = TruncInt(end), s = TruncInt(start);
   const std::string& name = a.Raw(0);
   THashNode* counter = r.Words.FindAny(name, false);
