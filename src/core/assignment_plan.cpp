@@ -31,7 +31,7 @@ struct AssignmentPlan {
   // while the same text stands there.
   std::string source;
   std::weak_ptr<const std::string> holder;  // the text that held it
-  bool usable = false;  // false: the statement is not of this kind
+  bool usable = false;                      // false: the statement is not of this kind
   std::string target;
   // A#I は ...: the element's index variable (empty for a whole variable).
   std::string targetIndex;

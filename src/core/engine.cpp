@@ -389,7 +389,7 @@ void TRakuBase::CheckRunControl() {
 // and then with the same body text, so the statements in it keep their
 // plans from one run of the construct to the next.
 struct BlockPlan {
-  std::string source;  // from the place to the end of the block
+  std::string source;                       // from the place to the end of the block
   std::weak_ptr<const std::string> holder;  // the text that held it
   int lineIn = 0;
   int lineOut = 0;

@@ -389,5 +389,4 @@ void TRakuBase::KnowPlan(const char* place, const void* plan, bool assignment, c
   known.assignment = assignment;
 }
 
-
 }  // namespace raku

@@ -1,12 +1,13 @@
 // Splitting a text into pieces and paragraphs, and cutting pieces off the
 // value of a variable: the cut piece is the result and the variable keeps
 // what remains.
-#include "core/args.h"
+#include "text/string_cut.h"
+
 #include "base/csvdb.h"
 #include "base/encoding.h"
-#include "core/raku.h"
 #include "base/sjis.h"
-#include "text/string_cut.h"
+#include "core/args.h"
+#include "core/raku.h"
 #include "text/string_args.h"
 
 namespace raku {
