@@ -431,6 +431,7 @@ std::vector<THashNode*> THashRaku::LocalNodes() const {
 void THashRaku::PopScope() {
   if (scopeCount_ == 0) return;
   Scope& top = scopes_[scopeCount_ - 1];
+  ++changes_;
   for (NameEntry* entry : top.entries) {
     ++entry->version;
     if (entry->scopes.empty()) continue;
@@ -456,6 +457,7 @@ int THashRaku::AddLocal(std::unique_ptr<THashNode> node) {
   Scope& scope = scopes_[scopeCount_ - 1];
   NameEntry& entry = EntryOf(node->Name);
   ++entry.version;
+  ++changes_;
   for (auto& old : scope.words) {
     if (old->Name == node->Name) {
       // Declared again in the same scope: the word is replaced in place.
@@ -503,6 +505,7 @@ void THashRaku::ClearAll() {
 
 void THashRaku::NameChanged(std::string_view name) {
   if (names_.empty()) return;
+  ++changes_;
   if (auto it = names_.find(name); it != names_.end()) ++it->second.version;
 }
 
@@ -511,7 +514,10 @@ std::uint64_t THashRaku::NewEpoch() {
   return ++last;
 }
 
-void THashRaku::AllNamesChanged() { epoch_ = NewEpoch(); }
+void THashRaku::AllNamesChanged() {
+  epoch_ = NewEpoch();
+  ++changes_;
+}
 
 THashNode* THashRaku::FindAndRemember(Remembered& memo, std::string_view name, bool normalise) {
   // Each call declares its locals anew, which changes what their names
@@ -531,6 +537,7 @@ THashNode* THashRaku::FindAndRemember(Remembered& memo, std::string_view name, b
     for (auto it = names_.begin(); it != names_.end();)
       it = it->second.scopes.empty() ? names_.erase(it) : std::next(it);
     epoch_ = NewEpoch();
+    ++changes_;
   }
   THashNode* found = FindAny(name, normalise);
   auto counter = [&](std::string_view n) -> const std::uint32_t* { return &EntryOf(n).version; };

@@ -311,6 +311,10 @@ class THashRaku : public THash {
     bool innermost = false;
     std::uint32_t localSlot = 0;
   };
+  // Counts every change that can end a kept lookup (a name's change count
+  // or the epoch moved): while it stays, every Remembered that held still
+  // holds and gives the same word.
+  std::uint64_t Changes() const { return changes_; }
   // FindAny, answered from `memo` while it holds.
   THashNode* FindRemembered(Remembered& memo, std::string_view name, bool normalise) {
     // The epoch first: the counters it vouches for may be gone.
@@ -362,6 +366,7 @@ class THashRaku : public THash {
   // never matches another one.
   std::uint64_t epoch_ = NewEpoch();
   static std::uint64_t NewEpoch();
+  std::uint64_t changes_ = 0;
 };
 
 // The argument stack: plain strings, oldest first.

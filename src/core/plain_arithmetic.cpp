@@ -284,15 +284,7 @@ bool PlainArithmetic::EvaluateWhole(THashRaku& words, std::int64_t& total) const
   return true;
 }
 
-bool PlainArithmetic::Evaluate(THashRaku& words, Value& out) const {
-  constexpr std::int64_t kExact = 999999999999999;
-  std::int64_t whole;
-  if (EvaluateWhole(words, whole)) {
-    out.number = static_cast<long double>(whole);
-    out.isWhole = whole >= -kExact && whole <= kExact;
-    out.whole = whole;
-    return true;
-  }
+bool PlainArithmetic::EvaluateNumber(THashRaku& words, Value& out) const {
   long double& total = out.number;
   // * / % ^ bind before + -, each level from left to right.
   std::size_t i = 0;

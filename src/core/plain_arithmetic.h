@@ -62,7 +62,16 @@ struct PlainArithmetic {
   // The value as the calculator computes it. False when a term is no plain
   // value now (a name that is no variable, a text typed as a number, a
   // division the calculator would report): the reader must read the text.
-  bool Evaluate(THashRaku& words, Value& out) const;
+  bool Evaluate(THashRaku& words, Value& out) const {
+    // Whole numbers first, without a long double; else EvaluateNumber.
+    constexpr std::int64_t kExact = 999999999999999;
+    std::int64_t whole;
+    if (!EvaluateWhole(words, whole)) return EvaluateNumber(words, out);
+    out.number = static_cast<long double>(whole);
+    out.isWhole = whole >= -kExact && whole <= kExact;
+    out.whole = whole;
+    return true;
+  }
 
  private:
   static bool ReadMemberTerm(const char*& p, Term& term);
@@ -71,6 +80,7 @@ struct PlainArithmetic {
   // computes exactly these numbers, without converting any of them. False
   // when that is not so; `Evaluate` then computes in long double.
   bool EvaluateWhole(THashRaku& words, std::int64_t& total) const;
+  bool EvaluateNumber(THashRaku& words, Value& out) const;
 };
 
 }  // namespace raku

@@ -60,6 +60,8 @@ struct StatementPlan {
   mutable THashRaku::Remembered commandLookup;
   // When the bound word's Args was last found to be its command's pattern.
   mutable std::uint64_t argsCheckedAt = ~std::uint64_t{0};
+  // When the word was last found to name the command (THashRaku::Changes).
+  mutable std::uint64_t commandStoodAt = ~std::uint64_t{0};
   mutable const THashNode* argsCheckedNode = nullptr;
 };
 
@@ -286,10 +288,18 @@ bool TRakuBase::RunPlannedStatement() {
 
 // Whether the word the plan bound still names the command it named.
 bool TRakuBase::PlannedCommandStands(const StatementPlan& plan) {
-  THashNode* node = Words.FindRemembered(plan.commandLookup, plan.tokens.back().text, true);
   const int id = plan.commandId;
-  return node == plan.command && node->Kind == KindCommand && node->Tag == id && Commands[id].Callable() &&
-         ArgsStand(plan, *node, Commands[id]);
+  if (plan.commandStoodAt == Words.Changes() && plan.argsCheckedAt == THashNode::ArgsChanges()) {
+    // No name changed since the word was found: the lookup would give it.
+    const THashNode* node = plan.command;
+    return node->Kind == KindCommand && node->Tag == id && Commands[id].Callable();
+  }
+  THashNode* node = Words.FindRemembered(plan.commandLookup, plan.tokens.back().text, true);
+  if (node != plan.command || node->Kind != KindCommand || node->Tag != id || !Commands[id].Callable() ||
+      !ArgsStand(plan, *node, Commands[id]))
+    return false;
+  plan.commandStoodAt = Words.Changes();
+  return true;
 }
 
 void TRakuBase::RunStatementPlan(const StatementPlan& plan) {
