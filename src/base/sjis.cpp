@@ -77,9 +77,21 @@ bool IsCharStart(std::string_view s, std::size_t i) {
 }
 
 std::size_t CharCount(std::string_view s) {
-  std::size_t n;
-  Walk(s, 0, s.size(), kNone, n);
-  return n;
+  // A byte that cannot lead a character ends one (as a trail byte or alone),
+  // so the text falls into runs of k bytes that can lead, each closed by one
+  // that cannot: such a run and its closing byte are k/2 + 1 characters (its
+  // bytes pair up; an odd last one pairs with the closing byte). An open run
+  // at the end is (k + 1) / 2 (a lone lead byte at the end is a character).
+  // Counted so, no byte waits for the one before it, as a walk does.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
+  std::size_t count = 0;
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const std::size_t lead = kLeadStep.step[bytes[i]];
+    count += (1 - lead) * (run / 2 + 1);
+    run = (run + 1) * lead;
+  }
+  return count + (run + 1) / 2;
 }
 
 std::size_t CharOffset(std::string_view s, std::size_t index) {

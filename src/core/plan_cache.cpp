@@ -5,12 +5,9 @@
 
 namespace raku {
 
-bool& detail::PlanCacheSwitch() {
-  static bool enabled = [] {
-    const char* off = std::getenv("RAKUPO_NO_PLAN_CACHE");
-    return !(off && *off && std::strcmp(off, "0") != 0);
-  }();
-  return enabled;
+bool detail::PlanCacheSwitchFromEnvironment() {
+  const char* off = std::getenv("RAKUPO_NO_PLAN_CACHE");
+  return !(off && *off && std::strcmp(off, "0") != 0);
 }
 
 }  // namespace raku

@@ -11,15 +11,14 @@
 namespace raku {
 
 namespace detail {
-bool& PlanCacheSwitch();
+bool PlanCacheSwitchFromEnvironment();
+// Set before main runs: asking it costs no check of a first use.
+inline bool planCacheEnabled = PlanCacheSwitchFromEnvironment();
 }  // namespace detail
 
 // On unless the environment sets RAKUPO_NO_PLAN_CACHE to a non-empty value
 // other than "0"; tests may change it. Asked before every statement.
-inline bool& PlanCacheEnabled() {
-  static bool& enabled = detail::PlanCacheSwitch();
-  return enabled;
-}
+inline bool& PlanCacheEnabled() { return detail::planCacheEnabled; }
 
 // Whether the statement text a plan was made from still stands at `at`. A
 // plan's text holds no NUL but perhaps its last byte (a statement that ends

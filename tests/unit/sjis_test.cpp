@@ -40,6 +40,25 @@ TEST(SjisChars, Counting) {
   EXPECT_EQ(CharCount(S("ｱｲｳ")), 3u);
 }
 
+// CharCount counts runs of possible lead bytes instead of walking; it must
+// agree with a walk by CharLen on any bytes, lead bytes in long runs included.
+TEST(SjisChars, CountingAgreesWithAWalk) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  const unsigned char kinds[] = {'a', 0x82, 0xA0, 0x9F, 0xE0, 0xFC, 0x40, 0x7F, 0x00, 0xDF};
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const std::size_t size = next() % 40;
+    for (std::size_t i = 0; i < size; ++i) text += static_cast<char>(kinds[next() % sizeof kinds]);
+    std::size_t walked = 0;
+    for (std::size_t i = 0; i < text.size(); i += CharLen(text, i)) ++walked;
+    ASSERT_EQ(CharCount(text), walked) << "round " << round;
+  }
+}
+
 TEST(SjisChars, PositionConversions) {
   std::string s = S("aア表b");  // bytes: a | 83 41 | 95 5C | b
   EXPECT_EQ(CharOffset(s, 0), 0u);
@@ -73,8 +92,8 @@ TEST(SjisChars, NthMidLeftRight) {
     long long from, count;
     const char* want;
   } mids[] = {
-      {1, 2, "あい"}, {2, 3, "いうえ"}, {0, 3, "あい"}, {-1, 3, "あ"}, {-2, 3, ""},
-      {4, 99, "えお"}, {6, 1, ""},      {2, 0, ""},     {2, -1, ""},
+      {1, 2, "あい"},  {2, 3, "いうえ"}, {0, 3, "あい"}, {-1, 3, "あ"}, {-2, 3, ""},
+      {4, 99, "えお"}, {6, 1, ""},       {2, 0, ""},     {2, -1, ""},
   };
   for (const auto& m : mids) EXPECT_EQ(CharMid(s, m.from, m.count), S(m.want)) << m.from << "," << m.count;
   EXPECT_EQ(CharLeft(s, 2), S("あい"));
@@ -137,7 +156,8 @@ TEST(SjisCut, CharMidOnTextsLongerThanWhatItKeeps) {
   const std::size_t count = CharCount(big);
   for (std::size_t k : {count - 3, count - 2, std::size_t{1}, count / 2, count / 2 + 1, count - 1}) {
     const auto from = static_cast<long long>(k);
-    EXPECT_EQ(CharMid(big, from, 2), big.substr(CharOffset(big, k - 1), CharOffset(big, k + 1) - CharOffset(big, k - 1)));
+    EXPECT_EQ(CharMid(big, from, 2),
+              big.substr(CharOffset(big, k - 1), CharOffset(big, k + 1) - CharOffset(big, k - 1)));
     EXPECT_EQ(CharMid(other, from, 2),
               other.substr(CharOffset(other, k - 1), CharOffset(other, k + 1) - CharOffset(other, k - 1)));
   }
