@@ -431,7 +431,7 @@ std::vector<THashNode*> THashRaku::LocalNodes() const {
 void THashRaku::PopScope() {
   if (scopeCount_ == 0) return;
   Scope& top = scopes_[scopeCount_ - 1];
-  ++changes_;
+  changes_ = NewEpoch();
   for (NameEntry* entry : top.entries) {
     ++entry->version;
     if (entry->scopes.empty()) continue;
@@ -457,7 +457,7 @@ int THashRaku::AddLocal(std::unique_ptr<THashNode> node) {
   Scope& scope = scopes_[scopeCount_ - 1];
   NameEntry& entry = EntryOf(node->Name);
   ++entry.version;
-  ++changes_;
+  changes_ = NewEpoch();
   for (auto& old : scope.words) {
     if (old->Name == node->Name) {
       // Declared again in the same scope: the word is replaced in place.
@@ -505,7 +505,7 @@ void THashRaku::ClearAll() {
 
 void THashRaku::NameChanged(std::string_view name) {
   if (names_.empty()) return;
-  ++changes_;
+  changes_ = NewEpoch();
   if (auto it = names_.find(name); it != names_.end()) ++it->second.version;
 }
 
@@ -516,7 +516,7 @@ std::uint64_t THashRaku::NewEpoch() {
 
 void THashRaku::AllNamesChanged() {
   epoch_ = NewEpoch();
-  ++changes_;
+  changes_ = NewEpoch();
 }
 
 THashNode* THashRaku::FindAndRemember(Remembered& memo, std::string_view name, bool normalise) {
@@ -527,6 +527,7 @@ THashNode* THashRaku::FindAndRemember(Remembered& memo, std::string_view name, b
     if (memo.localSlot < top.size() && top[memo.localSlot]->Name == name) {
       memo.node = top[memo.localSlot].get();
       memo.exactSeen = *memo.exact;
+      memo.changesSeen = changes_;
       return memo.node;
     }
   }
@@ -537,7 +538,7 @@ THashNode* THashRaku::FindAndRemember(Remembered& memo, std::string_view name, b
     for (auto it = names_.begin(); it != names_.end();)
       it = it->second.scopes.empty() ? names_.erase(it) : std::next(it);
     epoch_ = NewEpoch();
-    ++changes_;
+    changes_ = NewEpoch();
   }
   THashNode* found = FindAny(name, normalise);
   auto counter = [&](std::string_view n) -> const std::uint32_t* { return &EntryOf(n).version; };
@@ -550,6 +551,7 @@ THashNode* THashRaku::FindAndRemember(Remembered& memo, std::string_view name, b
   }
   memo.node = found;
   memo.epoch = epoch_;
+  memo.changesSeen = changes_;
   memo.innermost = false;
   if (found && scopeCount_ > 0) {
     const auto& top = scopes_[scopeCount_ - 1].words;

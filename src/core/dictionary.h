@@ -310,17 +310,22 @@ class THashRaku : public THash {
     // word of the next call, however deep, stands there too.
     bool innermost = false;
     std::uint32_t localSlot = 0;
+    // Changes() when it was last found to hold: while that stays, it holds.
+    std::uint64_t changesSeen = 0;
   };
-  // Counts every change that can end a kept lookup (a name's change count
-  // or the epoch moved): while it stays, every Remembered that held still
-  // holds and gives the same word.
+  // Moves at every change that can end a kept lookup (a name's change
+  // count or the epoch moved), to a value no dictionary had before: while
+  // it stays, every Remembered that held still holds and gives the same word.
   std::uint64_t Changes() const { return changes_; }
   // FindAny, answered from `memo` while it holds.
   THashNode* FindRemembered(Remembered& memo, std::string_view name, bool normalise) {
+    if (memo.changesSeen == changes_) return memo.node;
     // The epoch first: the counters it vouches for may be gone.
     if (memo.epoch == epoch_ && *memo.exact == memo.exactSeen &&
-        (!memo.stripped || *memo.stripped == memo.strippedSeen))
+        (!memo.stripped || *memo.stripped == memo.strippedSeen)) {
+      memo.changesSeen = changes_;
       return memo.node;
+    }
     return FindAndRemember(memo, name, normalise);
   }
 
@@ -366,7 +371,7 @@ class THashRaku : public THash {
   // never matches another one.
   std::uint64_t epoch_ = NewEpoch();
   static std::uint64_t NewEpoch();
-  std::uint64_t changes_ = 0;
+  std::uint64_t changes_ = NewEpoch();
 };
 
 // The argument stack: plain strings, oldest first.
