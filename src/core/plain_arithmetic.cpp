@@ -265,6 +265,12 @@ bool MemberWholeValue(THashRaku& words, const PlainArithmetic::Term& term, std::
 }  // namespace
 
 bool PlainArithmetic::EvaluateWhole(THashRaku& words, std::int64_t& total) const {
+  if (operators.size() == 1) {
+    // Two terms, the most usual: read left to right, as below.
+    std::int64_t l, r;
+    return WholeTermValue(words, terms[0], l) && WholeTermValue(words, terms[1], r) &&
+           ApplyWhole(l, operators[0], r, total);
+  }
   std::size_t i = 0;
   auto product = [&](std::int64_t& out) -> bool {
     if (!WholeTermValue(words, terms[i], out)) return false;
