@@ -17,9 +17,14 @@ class THashNode;
 std::int64_t IntOfText(std::string_view text, std::int64_t fallback);
 // Argument i evaluated and read as above.
 std::int64_t IntArgOfText(Args& a, std::size_t i, std::int64_t fallback);
+// A whole number as IntOfText reads its digits: itself when it is a 32-bit
+// integer, else `fallback`.
+inline std::int64_t IntOfWhole(std::int64_t whole, std::int64_t fallback) {
+  return whole >= -0x80000000LL && whole <= 0x7FFFFFFF ? whole : fallback;
+}
 inline std::int64_t IntArg(Args& a, std::size_t i, std::int64_t fallback) {
-  // A counter's digits read back strictly as the number itself.
-  if (auto known = a.KnownWholeNumber(i)) return *known;
+  // A counter's digits, read as IntOfText reads them, without writing them.
+  if (auto known = a.KnownWholeNumber(i)) return IntOfWhole(*known, fallback);
   return IntArgOfText(a, i, fallback);
 }
 // Argument i as the name of a word: as written, quotes around it removed.

@@ -19,7 +19,7 @@ void CmdMid(TRakuBase& r, Args& a) {
   // counter): the text is read last, in place.
   if (auto from = a.KnownWholeNumber(1)) {
     if (auto count = a.KnownWholeNumber(2)) {
-      r.SetResultText(CharMid(a.TextRef(0), *from, *count), 's');
+      r.SetResultText(CharMid(a.TextRef(0), IntOfWhole(*from, 0), IntOfWhole(*count, 0)), 's');
       return;
     }
   }
