@@ -504,8 +504,8 @@ void THashRaku::ClearAll() {
 }
 
 void THashRaku::NameChanged(std::string_view name) {
-  if (names_.empty()) return;
   changes_ = NewEpoch();
+  if (names_.empty()) return;
   if (auto it = names_.find(name); it != names_.end()) ++it->second.version;
 }
 

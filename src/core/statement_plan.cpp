@@ -56,7 +56,6 @@ struct StatementPlan {
   // Per slot: the bound word with its particle dropped, when it is no literal.
   std::vector<std::string> slotText;
   bool anyLiteral = false;
-  bool literalSlot = false;  // a literal fills a slot
   mutable THashRaku::Remembered commandLookup;
   // When the bound word's Args was last found to be its command's pattern.
   mutable std::uint64_t argsCheckedAt = ~std::uint64_t{0};
@@ -233,8 +232,6 @@ void PrepareBinding(TRakuBase& r, StatementPlan& plan) {
     plan.slotText[slot] = word.substr(0, word.size() - plan.slotStrip[slot]);
   }
   for (const auto& t : plan.tokens) plan.anyLiteral = plan.anyLiteral || t.literal;
-  for (std::size_t t : plan.slotToken)
-    plan.literalSlot = plan.literalSlot || (t != StatementPlan::kSore && plan.tokens[t].literal);
   plan.omitted = omitted;
   plan.command = node;
   plan.commandId = id;
@@ -350,26 +347,22 @@ void TRakuBase::RunStatementPlanByWords(const StatementPlan& plan) {
     int id = plan.commandId;
     if (PlannedCommandStands(plan)) {
       ArgOmitted = plan.omitted;
-      if (!plan.literalSlot) {
-        // Every word is the plan's own: the handler reads them in place.
-        Args args(*this, &plan.slotText, plan.omitted, plan.slotHints.data());
-        RunHandler(Commands[id], args);
-      } else {
-        const std::size_t n = plan.slotToken.size();
-        std::vector<std::string> bound = Args::SpareWords();
-        bound.resize(n);
-        for (std::size_t slot = 0; slot < n; ++slot) {
-          std::size_t t = plan.slotToken[slot];
-          if (t != StatementPlan::kSore && plan.tokens[t].literal) {
-            std::string& w = words[t];
-            w.resize(w.size() - plan.slotStrip[slot]);
-            bound[slot] = std::move(w);
-          } else {
-            bound[slot] = plan.slotText[slot];
-          }
+      // Literals fill slots here (RunStatementPlan runs the plans without
+      // them): the bound words are built, the others the plan's own.
+      const std::size_t n = plan.slotToken.size();
+      std::vector<std::string> bound = Args::SpareWords();
+      bound.resize(n);
+      for (std::size_t slot = 0; slot < n; ++slot) {
+        std::size_t t = plan.slotToken[slot];
+        if (t != StatementPlan::kSore && plan.tokens[t].literal) {
+          std::string& w = words[t];
+          w.resize(w.size() - plan.slotStrip[slot]);
+          bound[slot] = std::move(w);
+        } else {
+          bound[slot] = plan.slotText[slot];
         }
-        CallHandler(Commands[id], std::move(bound), plan.omitted, plan.slotHints.data());
       }
+      CallHandler(Commands[id], std::move(bound), plan.omitted, plan.slotHints.data());
       FailOnLeftovers(commandWord, atEnd);
       ran = true;
     }
